@@ -1,0 +1,38 @@
+# Project-wide options and compiler settings.
+
+if(CMAKE_CROSSCOMPILING)
+  set(_vorel_native OFF)
+else()
+  set(_vorel_native ON)
+endif()
+
+option(VOREL_BUILD_TESTS "Build the tests and benchmarks" ${_vorel_native})
+
+find_program(VOREL_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(_vorel_native AND VOREL_MINGW_CXX)
+  set(_vorel_windows_default ON)
+else()
+  set(_vorel_windows_default OFF)
+endif()
+option(VOREL_BUILD_WINDOWS "Also cross-build the Windows binaries (mingw-w64) into <build>/windows"
+       ${_vorel_windows_default})
+
+# Dear ImGui is compiled from Debian's imgui source package, unpacked by scripts/setup.
+set(VOREL_IMGUI_DIR "/usr/local/src/vorel-deps/imgui" CACHE PATH "Dear ImGui source tree")
+set(VOREL_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted" CACHE PATH "Roboto Condensed faces")
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# Every target: warnings on, and floating point exactly as written (no
+# contraction into fused multiply-adds) so Linux and Windows builds agree.
+add_compile_options(
+  -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
+  $<$<COMPILE_LANGUAGE:C>:-ffp-contract=off>)
+
+if(WIN32)
+  # The DLL and the host need no DLL beyond the system's.
+  add_link_options(-static-libgcc -static-libstdc++ -static)
+endif()

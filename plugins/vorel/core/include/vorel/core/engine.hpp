@@ -1,0 +1,46 @@
+#pragma once
+// The signal processing of one plug-in instance: pitch tracker with the
+// lookahead delay line, 64-band harmonic filter bank, output stage and the two
+// harmonic level meters. Built once per activation; allocates only in create.
+#include <cstdint>
+
+#include "dsp/frame.hpp"
+#include "dsp/result.hpp"
+#include "engine_snapshot.hpp"
+#include "settings.hpp"
+
+namespace vorel {
+
+class Engine {
+public:
+    // "unsupported sample rate" outside 8000..768000 Hz (NaN included), then
+    // "unsupported channel count" unless 1 or 2. Holds the default settings.
+    static dsp::Result<Engine> create(float sample_rate, unsigned channels);
+
+    Engine(Engine&&) noexcept;
+    Engine& operator=(Engine&&) noexcept;
+    ~Engine();
+
+    // Validates and takes the record; on error the engine is unchanged.
+    dsp::Status apply(const Settings& settings);
+    // Clears all audio history; the next apply takes effect at once.
+    void reset();
+    // Queue MIDI events stamped with the current frame count (note clamped to 127).
+    void note_on(uint8_t note);
+    void note_off(uint8_t note);
+    // One frame in, one frame out; right is ignored and returned 0 with one channel.
+    dsp::Frame process(dsp::Frame input);
+    EngineSnapshot snapshot() const;
+    // The lookahead L in samples.
+    uint32_t latency() const;
+
+    float sample_rate() const;
+    unsigned channels() const;
+
+private:
+    struct Parts;
+    explicit Engine(Parts* parts);
+    Parts* parts_;  // owned; every buffer is allocated once in create
+};
+
+}  // namespace vorel

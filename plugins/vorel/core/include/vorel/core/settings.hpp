@@ -1,0 +1,41 @@
+#pragma once
+// The complete engine configuration, taken before every piece of a block.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dsp/follower_settings.hpp"
+#include "dsp/notes.hpp"
+#include "dsp/result.hpp"
+
+namespace vorel {
+
+using dsp::Pitch;
+using dsp::Scale;
+using dsp::Source;
+
+inline constexpr std::size_t k_harmonic_count = 32;
+using Gains = std::array<float, k_harmonic_count>;
+
+struct Settings {
+    Gains gains{};  // dB, harmonic 1 first
+    float tilt = 0.0f;
+    float odd_even = 0.0f;
+    float between = 0.0f;
+    float width = 20.0f;
+    uint32_t harmonics = 24;
+    float smooth = 10.0f;
+    float gate = -42.0f;
+    float mix = 100.0f;
+    float output = 0.0f;
+    Source source = Source::Audio;
+    Pitch pitch{};
+    bool snap = true;
+    bool bypass = false;
+};
+
+// The first failure as a static message: "non-finite setting", then the
+// pitch's "Note out of range", then "setting out of range".
+dsp::Status validate(const Settings& settings);
+
+}  // namespace vorel
