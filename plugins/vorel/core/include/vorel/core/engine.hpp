@@ -5,8 +5,12 @@
 #include <cstdint>
 
 #include "dsp/frame.hpp"
+#include "dsp/meter.hpp"
 #include "dsp/result.hpp"
+#include "dsp/tracker.hpp"
 #include "engine_snapshot.hpp"
+#include "filter_bank.hpp"
+#include "output_stage.hpp"
 #include "settings.hpp"
 
 namespace vorel {
@@ -38,9 +42,21 @@ public:
     unsigned channels() const;
 
 private:
-    struct Parts;
-    explicit Engine(Parts* parts);
-    Parts* parts_;  // owned; every buffer is allocated once in create
+    // What the tracker drives each frame: pitch moves, then the delayed frame's render.
+    struct Sink;
+
+    Engine(float sample_rate, unsigned channels);
+    dsp::Frame render(dsp::Frame delayed, bool note_active, bool voiced);
+    float mono(dsp::Frame frame) const;
+
+    float sample_rate_;
+    unsigned channels_;
+    dsp::Tracker tracker_;  // detector, note follower and the lookahead delay line
+    dsp::Meter meter_in_;   // the delayed dry signal
+    dsp::Meter meter_out_;  // the output
+    FilterBank bank_;
+    OutputStage output_;
+    bool first_apply_ = true;  // the next accepted settings apply without gliding
 };
 
 }  // namespace vorel

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "dsp/meter.hpp"
 #include "settings.hpp"
 
 namespace vorel {
 
-inline constexpr float k_level_floor_db = -120.0f;
+inline constexpr float k_level_floor_db = dsp::k_meter_floor_db;
 
 struct EngineSnapshot {
     std::array<float, k_harmonic_count> level_in = filled(k_level_floor_db);
