@@ -153,9 +153,8 @@ std::optional<uint8_t> parse_note_name(std::string_view text) {
     const auto pitch_class = pitch_class_of(text.substr(0, split));
     const auto octave = parse_octave(text.substr(split));
     if (!pitch_class || !octave) return std::nullopt;
-    // 12 * (octave + 1) + pitch class in wrapping 32-bit arithmetic.
-    const uint32_t wrapped = (static_cast<uint32_t>(*octave) + 1u) * 12u + static_cast<uint32_t>(*pitch_class);
-    const auto note = static_cast<int32_t>(wrapped);
+    // Computed wide, so that an absurd octave cannot wrap around into 0..127.
+    const int64_t note = (int64_t{*octave} + 1) * 12 + *pitch_class;
     if (note < 0 || note > 127) return std::nullopt;
     return static_cast<uint8_t>(note);
 }
