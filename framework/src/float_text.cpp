@@ -1,0 +1,60 @@
+#include "framework/float_text.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace framework {
+namespace {
+
+// Magnitudes written without exponent in JSON.
+constexpr float k_plain_json_min = 1e-5f;
+constexpr float k_plain_json_max = 1e16f;
+
+std::string chars(float value, std::chars_format format) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    return std::string(buffer, result.ptr);
+}
+
+std::string shortest(float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::string decimal_text(float value) {
+    if (value == 0.0f) value = 0.0f;  // no "-0"
+    return chars(value, std::chars_format::fixed);
+}
+
+std::string json_number(float value) {
+    if (!std::isfinite(value)) return "null";
+    const float magnitude = std::fabs(value);
+    const bool plain = magnitude == 0.0f || (magnitude >= k_plain_json_min && magnitude < k_plain_json_max);
+    std::string text = plain ? chars(value, std::chars_format::fixed) : shortest(value);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::optional<float> parse_decimal(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    float value = 0.0f;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace framework

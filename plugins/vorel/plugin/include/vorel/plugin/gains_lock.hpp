@@ -1,0 +1,44 @@
+#pragma once
+// The 32 drawn gains behind a reader-writer lock. The audio thread only ever
+// tries once to read and never waits; the editor and the state loader write.
+// A writer that is interrupted while holding the lock poisons it: readers then
+// fall back instead of trusting a half-written set.
+#include <atomic>
+#include <cstdint>
+
+#include "vorel/core/settings.hpp"
+
+namespace vorel {
+
+class GainsLock {
+public:
+    GainsLock() = default;
+    GainsLock(const GainsLock&) = delete;
+    GainsLock& operator=(const GainsLock&) = delete;
+
+    // One attempt, never waiting: false when a writer holds the lock, the
+    // reader count is at its limit, or the lock is poisoned.
+    bool try_read(Gains& out) const;
+    // Waits for a writer to finish; 32 x 0.0 when poisoned.
+    Gains read() const;
+    // Waits for readers and writers to leave.
+    void write(const Gains& gains);
+    bool poisoned() const { return poisoned_.load(std::memory_order_acquire); }
+
+private:
+    // Lock word: the writer bit, and below it the number of readers.
+    static constexpr uint32_t k_writer = 1u << 31;
+    static constexpr uint32_t k_max_readers = k_writer - 1;
+
+    bool try_lock_shared() const;
+    void lock_shared() const;
+    void unlock_shared() const;
+    void lock() const;
+    void unlock() const;
+
+    mutable std::atomic<uint32_t> word_{0};
+    std::atomic<bool> poisoned_{false};
+    Gains gains_{};
+};
+
+}  // namespace vorel
