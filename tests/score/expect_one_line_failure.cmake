@@ -1,0 +1,16 @@
+# Runs SCORE with ARGS and expects a non-zero exit, nothing on stdout and
+# exactly one line on stderr: "vorel-score: ..." containing EXPECTED.
+execute_process(COMMAND ${SCORE} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(code EQUAL 0)
+  message(FATAL_ERROR "exit code 0; stdout: ${out}")
+endif()
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "unexpected output: ${out}")
+endif()
+if(NOT err MATCHES "^vorel-score: [^\n]+\n$")
+  message(FATAL_ERROR "expected one 'vorel-score: ' line on stderr, got: [${err}]")
+endif()
+string(FIND "${err}" "${EXPECTED}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "message does not contain [${EXPECTED}]: ${err}")
+endif()

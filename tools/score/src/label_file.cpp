@@ -1,0 +1,77 @@
+#include "label_file.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "number_text.hpp"
+
+namespace score {
+namespace {
+
+constexpr std::string_view k_label_header = "kind,value";
+constexpr std::string_view k_track_header = "voiced,note";
+
+// The next line without its line break ("\n" or "\r\n"); advances text past it.
+std::string_view next_line(std::string_view& text) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+std::optional<dsp::Label> parse_label(std::string_view line) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::optional<uint32_t> kind = parse_exact<uint32_t>(line.substr(0, comma));
+    const std::optional<float> value = parse_exact<float>(line.substr(comma + 1));
+    if (!kind || !value || *kind > static_cast<uint32_t>(dsp::LabelKind::Unscored)) return std::nullopt;
+    if (*kind == static_cast<uint32_t>(dsp::LabelKind::Note) && !std::isfinite(*value)) return std::nullopt;
+    return dsp::Label{*kind, *value};
+}
+
+}  // namespace
+
+Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name) {
+    std::vector<dsp::Label> labels;
+    std::size_t line_number = 0;
+    while (!text.empty()) {
+        const std::string_view line = next_line(text);
+        ++line_number;
+        if (line_number == 1 && line == k_label_header) continue;
+        const std::optional<dsp::Label> label = parse_label(line);
+        if (!label) {
+            return Failure{std::string(file_name) + " line " + std::to_string(line_number) +
+                           ": expected kind,value with kind 0 (note), 1 (silence) or 2 (not scored)"};
+        }
+        labels.push_back(*label);
+    }
+    return labels;
+}
+
+std::string labels_csv(std::span<const dsp::Label> labels) {
+    std::string text(k_label_header);
+    text += '\n';
+    for (const dsp::Label& label : labels) {
+        text += std::to_string(label.kind);
+        text += ',';
+        text += shortest_text(label.value);
+        text += '\n';
+    }
+    return text;
+}
+
+std::string track_csv(const dsp::FollowerTrack& track) {
+    std::string text(k_track_header);
+    text += '\n';
+    for (const dsp::TrackPoint& point : track.points) {
+        text += point.voiced ? "1," : "0,";
+        text += shortest_text(point.note);
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace score
