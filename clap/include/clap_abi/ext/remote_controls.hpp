@@ -23,7 +23,9 @@ struct clap_plugin_remote_controls_t {
 }  // extern "C"
 
 namespace clap_abi {
-inline constexpr const char* k_ext_remote_controls = "clap.remote-controls";
+inline constexpr const char* k_ext_remote_controls = "clap.remote-controls/2";
 // The id of the last draft, still asked for by hosts written against it.
 inline constexpr const char* k_ext_remote_controls_draft = "clap.remote-controls.draft/2";
+// The unversioned id some hosts ask for.
+inline constexpr const char* k_ext_remote_controls_unversioned = "clap.remote-controls";
 }  // namespace clap_abi

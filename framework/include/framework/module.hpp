@@ -1,0 +1,63 @@
+#pragma once
+// A plug-in library with one plug-in: its definition, and the CLAP entry and
+// factory made from it. The library exports
+//     extern "C" CLAP_ABI_EXPORT const clap_plugin_entry_t clap_entry =
+//         framework::Module<definition>::entry;
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "clap_abi/plugin.hpp"
+#include "editor.hpp"
+#include "param_setter.hpp"
+#include "plugin.hpp"
+
+namespace framework {
+
+// What the framework gives a plug-in object when it is created.
+struct Services {
+    ParamSetter& setter;
+    EditorHost& editor_host;
+};
+
+struct Definition {
+    clap_plugin_descriptor_t descriptor;
+    std::span<const AudioLayout> layouts;  // the first is the default
+    const char* input_port_name;
+    const char* output_port_name;
+    const char* note_input_name;  // null for a plug-in without a note input
+    std::unique_ptr<Plugin> (*create)(const Services& services);
+};
+
+// A new instance for `host`, or null unless `plugin_id` is the definition's id byte for byte.
+const clap_plugin_t* create_instance(const Definition& definition, const clap_host_t* host,
+                                     const char* plugin_id);
+
+template <const Definition& D>
+struct Module {
+    static uint32_t plugin_count(const clap_plugin_factory_t*) { return 1; }
+
+    static const clap_plugin_descriptor_t* descriptor(const clap_plugin_factory_t*, uint32_t index) {
+        return index == 0 ? &D.descriptor : nullptr;
+    }
+
+    static const clap_plugin_t* create(const clap_plugin_factory_t*, const clap_host_t* host,
+                                       const char* plugin_id) {
+        return create_instance(D, host, plugin_id);
+    }
+
+    static constexpr clap_plugin_factory_t factory{plugin_count, descriptor, create};
+
+    static bool init(const char*) { return true; }
+    static void deinit() {}
+    static const void* get_factory(const char* factory_id) {
+        const bool plugin_factory =
+            factory_id != nullptr && std::strcmp(factory_id, clap_abi::k_plugin_factory_id) == 0;
+        return plugin_factory ? &factory : nullptr;
+    }
+
+    static constexpr clap_plugin_entry_t entry{clap_abi::k_version, init, deinit, get_factory};
+};
+
+}  // namespace framework

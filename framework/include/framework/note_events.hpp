@@ -1,0 +1,39 @@
+#pragma once
+// The note events of one piece of a block, in the host's order, decoded from
+// the CLAP and MIDI dialects. Reading them allocates nothing.
+#include <cstdint>
+#include <optional>
+
+#include "clap_abi/events.hpp"
+
+namespace framework {
+
+struct NoteEvent {
+    enum class Kind : uint8_t { NoteOn, NoteOff, Choke };
+    Kind kind = Kind::NoteOn;
+    uint8_t note = 0;        // 0..127
+    float velocity = 0.0f;   // 0..1
+    uint32_t timing = 0;     // sample index within the piece
+};
+
+class NoteEvents {
+public:
+    NoteEvents() = default;
+    // Events [first, last) of `events`; timings count from the piece's first sample.
+    NoteEvents(const clap_input_events_t* events, uint32_t first, uint32_t last, uint32_t piece_start)
+        : events_(events), next_(first), last_(last), piece_start_(piece_start) {}
+
+    // The next note event; events of other kinds are passed over.
+    std::optional<NoteEvent> next();
+
+private:
+    const clap_input_events_t* events_ = nullptr;
+    uint32_t next_ = 0;
+    uint32_t last_ = 0;
+    uint32_t piece_start_ = 0;
+};
+
+// A note event from one host event, or nullopt for any other kind.
+std::optional<NoteEvent> decode_note_event(const clap_event_header_t& header);
+
+}  // namespace framework

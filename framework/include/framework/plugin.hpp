@@ -1,0 +1,67 @@
+#pragma once
+// What a plug-in built on the framework implements, and what the framework
+// hands it: the audio layout and buffer configuration at initialisation, and
+// per piece of a block the main buffer and the piece's note events.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "clap_abi/process.hpp"
+#include "editor.hpp"
+#include "note_events.hpp"
+#include "param.hpp"
+#include "persisted_field.hpp"
+
+namespace framework {
+
+// One selectable audio layout: a main input and a main output of equal width.
+struct AudioLayout {
+    clap_id id;
+    const char* name;
+    uint32_t channels;
+    const char* port_type;
+};
+
+struct BufferConfig {
+    float sample_rate = 0.0f;
+    uint32_t min_frames = 0;
+    uint32_t max_frames = 0;
+};
+
+// Takes the latency that initialisation reports.
+class InitContext {
+public:
+    void set_latency(uint32_t samples) { latency_ = samples; }
+    std::optional<uint32_t> latency() const { return latency_; }
+
+private:
+    std::optional<uint32_t> latency_;
+};
+
+// The main output buffer of one piece; the framework has already copied the
+// main input into it.
+struct AudioBlock {
+    std::span<float* const> channels;
+    uint32_t frames = 0;
+};
+
+class Plugin {
+public:
+    virtual ~Plugin() = default;
+
+    // Main thread (activation, state load), under the plug-in lock.
+    virtual bool initialize(const AudioLayout& layout, const BufferConfig& buffer,
+                            InitContext& context) = 0;
+    // Audio thread, under the plug-in lock.
+    virtual void reset() = 0;
+    virtual clap_process_status process(AudioBlock& block, NoteEvents& events) = 0;
+
+    // The host parameters in the order the host lists them, and the fields
+    // saved beside them. Fixed for the plug-in's life.
+    virtual std::span<Param* const> params() = 0;
+    virtual std::span<PersistedField* const> fields() = 0;
+    // The editor object, or null for a plug-in without one.
+    virtual Editor* editor() = 0;
+};
+
+}  // namespace framework

@@ -1,0 +1,27 @@
+#include "host_extensions.hpp"
+
+namespace framework {
+namespace {
+
+template <class Extension>
+const Extension* find(const clap_host_t& host, const char* id) {
+    if (host.get_extension == nullptr) return nullptr;
+    return static_cast<const Extension*>(host.get_extension(&host, id));
+}
+
+}  // namespace
+
+HostExtensions HostExtensions::look_up(const clap_host_t& host) {
+    HostExtensions found;
+    found.gui = find<clap_host_gui_t>(host, clap_abi::k_ext_gui);
+    found.latency = find<clap_host_latency_t>(host, clap_abi::k_ext_latency);
+    found.params = find<clap_host_params_t>(host, clap_abi::k_ext_params);
+    found.voice_info = find<clap_host_voice_info_t>(host, clap_abi::k_ext_voice_info);
+    found.thread_check = find<clap_host_thread_check_t>(host, clap_abi::k_ext_thread_check);
+#if !defined(_WIN32)
+    found.timer_support = find<clap_host_timer_support_t>(host, clap_abi::k_ext_timer_support);
+#endif
+    return found;
+}
+
+}  // namespace framework

@@ -1,0 +1,19 @@
+#pragma once
+// The host's extensions that the framework uses, looked up when the host
+// initialises the plug-in. Absent ones stay null.
+#include "clap_abi/clap.hpp"
+
+namespace framework {
+
+struct HostExtensions {
+    const clap_host_gui_t* gui = nullptr;
+    const clap_host_latency_t* latency = nullptr;
+    const clap_host_params_t* params = nullptr;
+    const clap_host_voice_info_t* voice_info = nullptr;
+    const clap_host_thread_check_t* thread_check = nullptr;
+    const clap_host_timer_support_t* timer_support = nullptr;  // Linux builds only
+
+    static HostExtensions look_up(const clap_host_t& host);
+};
+
+}  // namespace framework

@@ -1,0 +1,92 @@
+#pragma once
+// One plug-in instance as the host sees it: the clap_plugin_t, the host and
+// its extensions, the plug-in object, and everything the framework keeps
+// between calls. The C callbacks in extensions.cpp forward to its methods.
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "clap_abi/clap.hpp"
+#include "framework/module.hpp"
+#include "host_extensions.hpp"
+
+namespace framework {
+
+class Instance;
+
+// The clap_plugin_t of `instance`, its callbacks forwarding to it (extensions.cpp).
+clap_plugin_t make_clap_plugin(const clap_plugin_descriptor_t& descriptor, Instance* instance);
+
+class Instance final : public EditorHost {
+public:
+    Instance(const Definition& definition, const clap_host_t& host);
+    ~Instance();
+
+    const clap_plugin_t* clap() const { return &plugin_; }
+    static Instance& of(const clap_plugin_t* plugin) {
+        return *static_cast<Instance*>(plugin->plugin_data);
+    }
+
+    // Lifecycle (instance.cpp)
+    bool init();
+    bool activate(double sample_rate, uint32_t min_frames, uint32_t max_frames);
+    void deactivate() { active_ = false; }
+    bool start_processing();
+    void stop_processing() { processing_ = false; }
+    void reset();
+    clap_process_status process(const clap_process_t& process);
+    const void* extension(const char* id) const;
+
+    // Audio layouts and ports (instance.cpp)
+    const Definition& definition() const { return definition_; }
+    const AudioLayout& layout() const { return definition_.layouts[layout_index_]; }
+    bool select_layout(clap_id id);
+
+    // Parameters (instance_params.cpp)
+    std::span<Param* const> params() const { return plugin_object_->params(); }
+    Param* find_param(clap_id id) const;
+    void flush_params(const clap_input_events_t* in, const clap_output_events_t* out);
+
+    // Saved state (instance_state.cpp)
+    bool save_state(const clap_ostream_t& stream) const;
+    bool load_state(const clap_istream_t& stream);
+
+    uint32_t latency() const { return latency_; }
+    uint32_t tail() const;
+    bool set_render_mode(clap_plugin_render_mode mode);
+    Editor* editor() const { return plugin_object_->editor(); }
+
+    // EditorHost
+    bool request_resize(Size physical) override;
+    bool register_timer(uint32_t period_ms, clap_id& timer_id) override;
+    bool unregister_timer(clap_id timer_id) override;
+
+private:
+    bool initialize_locked(InitContext& context);
+    void report_latency(const InitContext& context);
+    void copy_input_to_output(const clap_process_t& process) const;
+    clap_process_status run_piece(const clap_process_t& process, uint32_t first_event,
+                                  uint32_t end_event, uint32_t start, uint32_t end);
+    void apply_param_events(const clap_input_events_t* in, uint32_t first, uint32_t end);
+    void hand_over_edits(const clap_output_events_t* out, uint32_t time);
+    void request_flush() const;
+
+    const Definition& definition_;
+    const clap_host_t& host_;
+    HostExtensions host_extensions_;
+    clap_plugin_t plugin_;
+
+    std::mutex lock_;  // around initialize, reset and process
+    std::atomic<bool> active_{false};
+    std::atomic<bool> processing_{false};
+    std::atomic<std::size_t> layout_index_{0};
+    BufferConfig buffer_;  // of the last activation
+    std::atomic<uint32_t> latency_{0};
+    std::atomic<bool> ran_engine_{false};  // the last process call answered CONTINUE
+    std::atomic<clap_plugin_render_mode> render_mode_{clap_abi::render_realtime};
+
+    ParamSetter setter_;
+    std::unique_ptr<Plugin> plugin_object_;  // after setter_: the editor uses it until destroyed
+};
+
+}  // namespace framework

@@ -1,0 +1,38 @@
+#include "framework/denormal_guard.hpp"
+#include "framework/plugin_state.hpp"
+#include "framework/state_stream.hpp"
+#include "instance.hpp"
+
+namespace framework {
+
+bool Instance::save_state(const clap_ostream_t& stream) const {
+    const PluginState state =
+        capture_state(definition_.descriptor.version, params(), plugin_object_->fields());
+    return write_state_blob(stream, write_state_document(state));
+}
+
+bool Instance::load_state(const clap_istream_t& stream) {
+    const auto document = read_state_blob(stream);
+    if (!document) return false;
+    const auto state = parse_state_document(*document);
+    if (!state) return false;
+    apply_state(*state, params(), plugin_object_->fields());
+
+    bool initialized = true;
+    if (active_) {
+        InitContext context;
+        {
+            std::lock_guard lock(lock_);
+            initialized = initialize_locked(context);
+            if (initialized) {
+                DenormalGuard denormals;
+                plugin_object_->reset();
+            }
+        }
+        report_latency(context);
+    }
+    if (editor() != nullptr) editor()->params_changed();
+    return initialized;
+}
+
+}  // namespace framework

@@ -1,0 +1,48 @@
+#pragma once
+// Vorel on the framework: builds the engine on activation, and per piece of a
+// block turns the parameters into settings, feeds the engine the piece's note
+// events and frames, and publishes a snapshot for the editor every
+// snapshot_interval samples.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "framework/module.hpp"
+#include "framework/plugin.hpp"
+#include "snapshot_queue.hpp"
+#include "vorel/core/engine.hpp"
+#include "vorel_params.hpp"
+
+namespace vorel {
+
+class VorelPlugin final : public framework::Plugin {
+public:
+    explicit VorelPlugin(const framework::Services& services);
+    ~VorelPlugin() override;
+
+    bool initialize(const framework::AudioLayout& layout, const framework::BufferConfig& buffer,
+                    framework::InitContext& context) override;
+    void reset() override;
+    clap_process_status process(framework::AudioBlock& block, framework::NoteEvents& events) override;
+
+    std::span<framework::Param* const> params() override { return param_list_; }
+    std::span<framework::PersistedField* const> fields() override { return field_list_; }
+    framework::Editor* editor() override { return editor_.get(); }
+
+private:
+    void dispatch(const framework::NoteEvent& event);
+    void count_towards_snapshot();
+
+    std::shared_ptr<VorelParams> params_;
+    std::shared_ptr<SnapshotQueue> snapshots_;
+    std::optional<Engine> engine_;
+    Gains last_gains_{};
+    uint64_t samples_since_snapshot_ = 0;
+    uint64_t snapshot_interval_ = 1600;
+    std::array<framework::Param*, VorelParams::k_param_count> param_list_;
+    std::array<framework::PersistedField*, 2> field_list_;
+    std::unique_ptr<framework::Editor> editor_;
+};
+
+}  // namespace vorel
