@@ -1,0 +1,113 @@
+#include "dsp/pitch_estimator.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "dsp/saturating_cast.hpp"
+
+namespace dsp {
+namespace {
+
+// A window quieter than this per sample has no pitch.
+constexpr float k_silence_per_sample = 1e-9f;
+// Below this the parabola through three lags is too flat to refine.
+constexpr float k_flat_parabola = 1e-12f;
+
+struct LagRange {
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+};
+
+LagRange lag_range(float rate, float min_hz, float max_hz, std::size_t difference_length) {
+    LagRange lags;
+    const auto longest = saturating_cast<uint64_t>(std::ceil(rate / min_hz));
+    const std::size_t buffer_limit = difference_length >= 2 ? difference_length - 2 : 0;
+    lags.longest = std::min<uint64_t>(longest, buffer_limit);
+    lags.shortest = saturating_cast<uint64_t>(std::floor(rate / max_hz));
+    if (lags.shortest < 3) lags.shortest = 2;
+    return lags;
+}
+
+float energy(std::span<const float> x) {
+    float sum = 0.0f;
+    for (float v : x) sum += v * v;
+    return sum;
+}
+
+// d'(0) = 1; d'(tau) = d(tau) * tau / (d(1) + ... + d(tau)) for tau = 1..longest + 1.
+void normalised_differences(std::span<const float> x, std::size_t width, std::size_t longest,
+                            std::span<float> out) {
+    out[0] = 1.0f;
+    float running = 0.0f;
+    for (std::size_t tau = 1; tau <= longest + 1; ++tau) {
+        float d = 0.0f;
+        for (std::size_t k = 0; k < width; ++k) {
+            const float delta = x[k] - x[k + tau];
+            d += delta * delta;
+        }
+        running += d;
+        out[tau] = running > 0.0f ? d * static_cast<float>(tau) / running : 1.0f;
+    }
+}
+
+// The first lag below the threshold, walked on down to the bottom of its dip;
+// `lags.longest` when no lag passes.
+std::size_t first_dip(std::span<const float> d, LagRange lags) {
+    for (std::size_t tau = lags.shortest; tau < lags.longest; ++tau) {
+        if (!(d[tau] < k_difference_threshold)) continue;
+        while (tau + 1 < lags.longest && d[tau + 1] < d[tau]) ++tau;
+        return tau;
+    }
+    return lags.longest;
+}
+
+// Total order with every NaN above every number.
+bool sorts_before(float a, float b) {
+    if (std::isnan(a)) return false;
+    return std::isnan(b) || a < b;
+}
+
+// The first lag holding the smallest value.
+std::size_t deepest_lag(std::span<const float> d, LagRange lags) {
+    std::size_t best = lags.shortest;
+    for (std::size_t tau = lags.shortest + 1; tau < lags.longest; ++tau) {
+        if (sorts_before(d[tau], d[best])) best = tau;
+    }
+    return best;
+}
+
+// Vertex offset of the parabola through the neighbours of `tau`, within one lag.
+float parabolic_shift(std::span<const float> d, std::size_t tau) {
+    const float p = d[tau - 1];
+    const float q = d[tau];
+    const float s = d[tau + 1];
+    const float den = (p - 2.0f * q) + s;
+    if (!(std::fabs(den) > k_flat_parabola)) return 0.0f;
+    return std::clamp(0.5f * (p - s) / den, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+PitchEstimate estimate_pitch(std::span<const float> window, float rate, float min_hz, float max_hz,
+                             std::span<float> difference) {
+    const LagRange lags = lag_range(rate, min_hz, max_hz, difference.size());
+    if (lags.longest <= lags.shortest + 2) return {};
+    if (window.size() < lags.longest + 2) return {};
+    const std::size_t width = window.size() - lags.longest - 1;
+    if (width < lags.longest) return {};
+    if (static_cast<float>(width) * k_silence_per_sample > energy(window.first(width))) return {};
+
+    normalised_differences(window, width, lags.longest, difference);
+    std::size_t tau = first_dip(difference, lags);
+    if (tau == lags.longest) {
+        tau = deepest_lag(difference, lags);
+        if (difference[tau] > k_fallback_limit) return {};
+    }
+    const float shift = parabolic_shift(difference, tau);
+    const float q = difference[tau];
+    return {true, rate / (static_cast<float>(tau) + shift), std::clamp(1.0f - q, 0.0f, 1.0f)};
+}
+
+}  // namespace dsp
