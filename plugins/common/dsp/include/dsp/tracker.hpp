@@ -1,9 +1,10 @@
 #pragma once
 // The pitch tracker of one plug-in instance: the detector on the decimated
-// input, the note follower that decides which note is followed, and the
-// lookahead delay line that keeps the audio in step with those decisions.
-// Audio thread only; every buffer is allocated by the constructor.
-#include <array>
+// input, the input gate, the note follower, and the lookahead delay line that
+// keeps the audio in step with the follower's decisions. Every gate and MIDI
+// event is handled exactly one lookahead after it happened, when the delayed
+// audio reaches the same moment. Audio thread only; every buffer is allocated
+// by the constructor.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,17 +12,13 @@
 
 #include "follower_settings.hpp"
 #include "frame.hpp"
+#include "input_gate.hpp"
+#include "note_follower.hpp"
+#include "pitch_detector.hpp"
+#include "tracker_event.hpp"
 #include "tracker_geometry.hpp"
 
 namespace dsp {
-
-// A pitch move decided during one step, replayed on the sink before it renders.
-struct PitchCommand {
-    enum class Kind : uint8_t { SetPitch, Bend };
-    Kind kind = Kind::SetPitch;
-    float note = 0.0f;
-    bool glide = false;  // SetPitch only
-};
 
 class Tracker {
 public:
@@ -31,7 +28,8 @@ public:
     uint64_t lookahead() const { return geometry_.lookahead; }
     const TrackerGeometry& geometry() const { return geometry_; }
 
-    // A change of source returns the follower to Idle (the gate keeps its state).
+    // A change of source returns the follower to Idle and drops pending events
+    // and held notes (the gate keeps its state).
     void take_settings(const FollowerSettings& settings);
     // Clears the audio and note history; keeps the time base and the last note.
     void reset();
@@ -39,61 +37,55 @@ public:
     void note_on(uint8_t note);
     void note_off(uint8_t note);
 
-    // One input frame: runs the detector and follower, calls sink.set_pitch(note,
-    // glide) and sink.bend(note) as decided, and returns sink.render(delayed
-    // frame, note_active, voiced). Never allocates, locks or throws.
+    // One input frame: runs the detector, gate and follower, calls
+    // sink.set_pitch(note, glide) and sink.bend(note) as decided, and returns
+    // sink.render(delayed frame, note_active, voiced). Never allocates, locks
+    // or throws.
     template <class Sink>
     Frame step(Frame input, Sink& sink) {
         const Frame delayed = advance(input);
-        for (const PitchCommand& command : pitch_commands()) {
+        for (const PitchCommand& command : follower_.commands()) {
             if (command.kind == PitchCommand::Kind::Bend) {
                 sink.bend(command.note);
             } else {
                 sink.set_pitch(command.note, command.glide);
             }
         }
-        return sink.render(delayed, note_active_, voiced());
+        return sink.render(delayed, note_active(), voiced());
     }
 
-    // Read-only views of the follower.
-    const FollowerSettings& settings() const { return settings_; }
-    Source source() const { return settings_.source; }
-    bool note_active() const { return note_active_; }
-    // The note can be relied on: always for MIDI and the fixed note, with
-    // confidence for detected audio.
-    bool voiced() const { return note_active_ && (settings_.source != Source::Audio || confident_); }
-    bool confident() const { return confident_; }
-    bool unsure() const { return unsure_; }
-    bool searching() const { return searching_; }
-    float followed_note() const { return followed_note_; }
-    float smoothed_note() const { return smoothed_note_; }
-    float confidence() const { return confidence_; }
+    // Read-only views.
+    const NoteFollower& follower() const { return follower_; }
+    const FollowerSettings& settings() const { return follower_.settings(); }
+    Source source() const { return follower_.settings().source; }
+    bool note_active() const { return follower_.note_active(); }
+    bool voiced() const { return follower_.voiced(); }
+    bool confident() const { return follower_.confident(); }
+    bool unsure() const { return follower_.unsure(); }
+    bool searching() const { return follower_.searching(); }
+    float followed_note() const { return follower_.followed_note(); }
+    float confidence() const { return follower_.confidence(); }
+    bool gate_open() const { return gate_.open(); }
+    std::size_t pending_events() const { return events_.size(); }
     uint64_t now() const { return now_; }
 
 private:
-    // Steps the detector, gate and follower and the delay line for one frame,
-    // recording the pitch commands; returns the frame of L samples ago.
+    // Steps everything but the sink for one frame, leaving the frame's pitch
+    // moves in the follower; returns the frame of L samples ago.
     Frame advance(Frame input);
-    std::span<const PitchCommand> pitch_commands() const { return {commands_.data(), command_count_}; }
+    void handle_due_events();
+    void handle(const TrackerEvent& event);
+    Frame delay(Frame input);
 
     TrackerGeometry geometry_;
     unsigned channels_;
-    FollowerSettings settings_{};
-
-    uint64_t now_ = 0;
+    PitchDetector detector_;
+    InputGate gate_;
+    NoteFollower follower_;
+    TrackerEventQueue events_;
+    uint64_t now_ = 0;  // frames since construction; the time base of events
     std::vector<Frame> delay_line_;  // L + 1 frames
     std::size_t delay_position_ = 0;
-
-    bool note_active_ = false;
-    bool unsure_ = false;
-    bool searching_ = false;
-    bool confident_ = false;
-    float followed_note_ = 0.0f;
-    float smoothed_note_ = 0.0f;
-    float confidence_ = 0.0f;
-
-    std::array<PitchCommand, 2> commands_{};
-    std::size_t command_count_ = 0;
 };
 
 }  // namespace dsp
