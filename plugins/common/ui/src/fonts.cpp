@@ -1,0 +1,82 @@
+#include "ui/fonts.hpp"
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+
+namespace ui {
+namespace embedded {
+extern const unsigned char roboto_condensed_regular_bytes[];
+extern const std::size_t roboto_condensed_regular_size;
+extern const unsigned char roboto_condensed_medium_bytes[];
+extern const std::size_t roboto_condensed_medium_size;
+}  // namespace embedded
+
+namespace {
+
+// Latin-1, the en and em dashes of the descriptions and the note readout, and
+// the minus sign of the octave button. The atlas keeps a pointer to it.
+constexpr ImWchar k_glyph_ranges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2212, 0x2212, 0};
+
+constexpr float k_regular_sizes[] = {9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 16.0f};
+constexpr float k_medium_sizes[] = {TITLE.size, BIG_NOTE.size};
+
+const unsigned char* face_bytes(Face face) {
+    return face == Face::Medium ? embedded::roboto_condensed_medium_bytes
+                                : embedded::roboto_condensed_regular_bytes;
+}
+
+std::size_t face_size(Face face) {
+    return face == Face::Medium ? embedded::roboto_condensed_medium_size
+                                : embedded::roboto_condensed_regular_size;
+}
+
+ImFont* add_face(ImFontAtlas& atlas, Face face, float size) {
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;  // the bytes live in the binary
+    std::snprintf(config.Name, sizeof config.Name, "%s %.0fpx",
+                   face == Face::Medium ? "medium" : "regular", size);
+    // ImGui only reads font data it does not own.
+    void* data = const_cast<unsigned char*>(face_bytes(face));
+    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(face_size(face)), size, &config,
+                                      k_glyph_ranges);
+}
+
+Face face_of(const ImFont& font) {
+    const void* data = font.ConfigData ? font.ConfigData->FontData : nullptr;
+    if (data == face_bytes(Face::Regular)) return Face::Regular;
+    if (data == face_bytes(Face::Medium)) return Face::Medium;
+    return Face::Mono;
+}
+
+}  // namespace
+
+void install_fonts(ImGuiIO& io) {
+    ImFontAtlas& atlas = *io.Fonts;
+    atlas.Clear();
+    for (float size : k_regular_sizes) {
+        ImFont* loaded = add_face(atlas, Face::Regular, size);
+        if (size == BODY.size) io.FontDefault = loaded;
+    }
+    for (float size : k_medium_sizes) add_face(atlas, Face::Medium, size);
+    atlas.AddFontDefault();
+    atlas.Build();
+}
+
+ImFont* font(TextStyle style) {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    for (ImFont* candidate : atlas.Fonts) {
+        if (face_of(*candidate) == style.face &&
+            (style.face == Face::Mono || candidate->FontSize == style.size)) {
+            return candidate;
+        }
+    }
+    return ImGui::GetIO().FontDefault ? ImGui::GetIO().FontDefault : atlas.Fonts[0];
+}
+
+ImVec2 text_size(const char* begin, const char* end, TextStyle style) {
+    ImFont* f = font(style);
+    return f->CalcTextSizeA(f->FontSize, FLT_MAX, 0.0f, begin, end);
+}
+
+}  // namespace ui
