@@ -36,19 +36,44 @@ float energy(std::span<const float> x) {
     return sum;
 }
 
+// Lags summed together: a block of independent sums the compiler can keep in
+// vector registers.
+constexpr std::size_t k_lag_block = 8;
+
+// d(tau) = sum over k < width of (x[k] - x[k + tau])^2 for tau = 1..longest + 1.
+// Every sum runs over k in order, so blocking the lags changes no result.
+void differences(std::span<const float> x, std::size_t width, std::size_t longest, std::span<float> out) {
+    const float* samples = x.data();
+    std::size_t tau = 1;
+    for (; tau + k_lag_block <= longest + 2; tau += k_lag_block) {
+        float sums[k_lag_block] = {};
+        for (std::size_t k = 0; k < width; ++k) {
+            const float xk = samples[k];
+            const float* shifted = samples + k + tau;
+            for (std::size_t j = 0; j < k_lag_block; ++j) {
+                const float delta = xk - shifted[j];
+                sums[j] += delta * delta;
+            }
+        }
+        std::copy(sums, sums + k_lag_block, out.begin() + static_cast<std::ptrdiff_t>(tau));
+    }
+    for (; tau <= longest + 1; ++tau) {
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < width; ++k) {
+            const float delta = samples[k] - samples[k + tau];
+            sum += delta * delta;
+        }
+        out[tau] = sum;
+    }
+}
+
 // d'(0) = 1; d'(tau) = d(tau) * tau / (d(1) + ... + d(tau)) for tau = 1..longest + 1.
-void normalised_differences(std::span<const float> x, std::size_t width, std::size_t longest,
-                            std::span<float> out) {
-    out[0] = 1.0f;
+void normalise_cumulative(std::size_t longest, std::span<float> d) {
+    d[0] = 1.0f;
     float running = 0.0f;
     for (std::size_t tau = 1; tau <= longest + 1; ++tau) {
-        float d = 0.0f;
-        for (std::size_t k = 0; k < width; ++k) {
-            const float delta = x[k] - x[k + tau];
-            d += delta * delta;
-        }
-        running += d;
-        out[tau] = running > 0.0f ? d * static_cast<float>(tau) / running : 1.0f;
+        running += d[tau];
+        d[tau] = running > 0.0f ? d[tau] * static_cast<float>(tau) / running : 1.0f;
     }
 }
 
@@ -99,7 +124,8 @@ PitchEstimate estimate_pitch(std::span<const float> window, float rate, float mi
     if (width < lags.longest) return {};
     if (static_cast<float>(width) * k_silence_per_sample > energy(window.first(width))) return {};
 
-    normalised_differences(window, width, lags.longest, difference);
+    differences(window, width, lags.longest, difference);
+    normalise_cumulative(lags.longest, difference);
     std::size_t tau = first_dip(difference, lags);
     if (tau == lags.longest) {
         tau = deepest_lag(difference, lags);
