@@ -1,6 +1,6 @@
-// The engine's cost per frame at 48 kHz stereo. The "realtime" counter is
-// seconds of audio processed per second of wall time: 100 means the engine
-// needs 1 % of one core.
+// The engine's cost at 48 kHz stereo. The "realtime" counter is seconds of
+// audio processed per second of CPU time: 100 means the engine needs 1 % of
+// one core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

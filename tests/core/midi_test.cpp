@@ -89,5 +89,16 @@ TEST(Midi, ASourceChangeForgetsHeldNotes) {
     EXPECT_FLOAT_EQ(engine.snapshot().frequency, dsp::note_to_frequency(50.0f));
 }
 
+TEST(Midi, NotesAbove127CountAs127) {
+    Engine engine = testing::make_engine(midi());
+    engine.note_on(200);
+    silence(engine, engine.latency() + 1);
+    EXPECT_FLOAT_EQ(engine.snapshot().frequency, dsp::note_to_frequency(127.0f));
+    EXPECT_EQ(engine.snapshot().note, std::optional<uint8_t>(127));
+    engine.note_off(255);
+    silence(engine, engine.latency() + 1);
+    EXPECT_FALSE(engine.snapshot().note.has_value());
+}
+
 }  // namespace
 }  // namespace vorel
