@@ -1,0 +1,37 @@
+// vorel-host: loads a CLAP plug-in file the way a DAW does and lists it,
+// renders WAV files through it, and saves and loads its state.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "commands.hpp"
+#include "console.hpp"
+#include "options.hpp"
+
+namespace {
+
+// Every failure ends as exactly one line on stderr.
+int report(std::string message) {
+    for (char& c : message) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "vorel-host: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const host::Outcome<host::Options> options = host::parse_options(host::command_line(argc, argv));
+        if (!options) return report(options.error());
+        const host::Status status = host::run_command(options.value());
+        if (!status) return report(status.error());
+        return 0;
+    } catch (const std::exception& e) {
+        return report(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return report("internal error");
+    }
+}

@@ -1,0 +1,202 @@
+#include "options.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+namespace host {
+
+const char* const k_usage =
+    "usage:\n"
+    "  vorel-host info PLUGIN\n"
+    "  vorel-host render PLUGIN [IN.wav | --signal NAME] OUT.wav [options]\n"
+    "      --rate HZ          sample rate told to the plug-in (default: the file's, or 48000)\n"
+    "      --block N          block size (default 512)\n"
+    "      --vary-blocks      blocks of pseudo-random sizes from 1 to N\n"
+    "      --set ID=TEXT      set a parameter by its text (repeatable)\n"
+    "      --state FILE       load a saved state before activation\n"
+    "      --note-on TIME:NOTE, --note-off TIME:NOTE\n"
+    "                         TIME in samples, or in seconds with an s suffix\n"
+    "      --mono, --stereo   audio layout (default: as the file; mono files feed\n"
+    "                         both stereo channels, stereo files go to mono as the mean)\n"
+    "      --trim-latency     drop the first latency frames so output lines up with input\n"
+    "      --signal NAME      a built-in test signal instead of IN.wav (default growl)\n"
+    "  vorel-host state save PLUGIN OUT.state [--state FILE] [--set ID=TEXT ...]\n"
+    "  vorel-host state load PLUGIN IN.state [--print] [--resave OUT.state]\n";
+
+namespace {
+
+constexpr uint32_t k_max_block = 1u << 20;
+
+// Which commands take an option, and what it does with its value.
+struct OptionSpec {
+    std::string_view name;
+    bool takes_value;
+    std::vector<Command> commands;
+    std::function<Status(Options&, const std::string&)> apply;
+};
+
+std::optional<uint32_t> parse_count(const std::string& text, uint32_t max) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (value == 0 || value > max) return std::nullopt;
+    return value;
+}
+
+Status set_rate(Options& o, const std::string& text) {
+    o.rate = parse_count(text, UINT32_MAX);
+    if (!o.rate) return fail("--rate needs a sample rate in Hz, got \"" + text + "\"");
+    return Done{};
+}
+
+Status set_block(Options& o, const std::string& text) {
+    const std::optional<uint32_t> block = parse_count(text, k_max_block);
+    if (!block) return fail("--block needs a size from 1 to " + std::to_string(k_max_block) + ", got \"" + text + "\"");
+    o.block = *block;
+    return Done{};
+}
+
+Status add_note(Options& o, const std::string& text, bool on) {
+    Outcome<NoteCommand> note = parse_note_command(text, on);
+    if (!note) return note.failure();
+    o.notes.push_back(note.value());
+    return Done{};
+}
+
+auto set_flag(bool Options::*flag) {
+    return [flag](Options& o, const std::string&) -> Status {
+        o.*flag = true;
+        return Done{};
+    };
+}
+
+auto set_text(std::optional<std::string> Options::*text) {
+    return [text](Options& o, const std::string& value) -> Status {
+        o.*text = value;
+        return Done{};
+    };
+}
+
+auto set_layout(LayoutChoice layout) {
+    return [layout](Options& o, const std::string&) -> Status {
+        o.layout = layout;
+        return Done{};
+    };
+}
+
+Status add_set(Options& o, const std::string& assignment) {
+    o.sets.push_back(assignment);
+    return Done{};
+}
+
+const std::vector<OptionSpec>& option_specs() {
+    using enum Command;
+    static const std::vector<OptionSpec> specs = {
+        {"--rate", true, {Render}, set_rate},
+        {"--block", true, {Render}, set_block},
+        {"--vary-blocks", false, {Render}, set_flag(&Options::vary_blocks)},
+        {"--trim-latency", false, {Render}, set_flag(&Options::trim_latency)},
+        {"--mono", false, {Render}, set_layout(LayoutChoice::Mono)},
+        {"--stereo", false, {Render}, set_layout(LayoutChoice::Stereo)},
+        {"--signal", true, {Render}, set_text(&Options::signal)},
+        {"--note-on", true, {Render}, [](Options& o, const std::string& v) { return add_note(o, v, true); }},
+        {"--note-off", true, {Render}, [](Options& o, const std::string& v) { return add_note(o, v, false); }},
+        {"--set", true, {Render, StateSave}, add_set},
+        {"--state", true, {Render, StateSave}, set_text(&Options::state)},
+        {"--print", false, {StateLoad}, set_flag(&Options::print)},
+        {"--resave", true, {StateLoad}, set_text(&Options::resave)},
+    };
+    return specs;
+}
+
+const char* command_name(Command command) {
+    switch (command) {
+        case Command::Info: return "info";
+        case Command::Render: return "render";
+        case Command::StateSave: return "state save";
+        case Command::StateLoad: return "state load";
+        case Command::Help: break;
+    }
+    return "help";
+}
+
+// The command word(s) at the front; returns how many arguments they took.
+Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options& o) {
+    if (args.empty()) return fail("no command given (try vorel-host --help)");
+    const std::string& first = args[0];
+    if (first == "help" || first == "--help" || first == "-h") return std::size_t{1};
+    if (first == "info") { o.command = Command::Info; return std::size_t{1}; }
+    if (first == "render") { o.command = Command::Render; return std::size_t{1}; }
+    if (first == "state") {
+        if (args.size() >= 2 && args[1] == "save") { o.command = Command::StateSave; return std::size_t{2}; }
+        if (args.size() >= 2 && args[1] == "load") { o.command = Command::StateLoad; return std::size_t{2}; }
+        return fail("state needs save or load");
+    }
+    return fail("unknown command \"" + first + "\" (try vorel-host --help)");
+}
+
+Status check_file_count(const Options& o) {
+    const std::size_t n = o.files.size();
+    switch (o.command) {
+        case Command::Info:
+            if (n != 1) return fail("info needs exactly one PLUGIN file");
+            break;
+        case Command::Render:
+            if (o.signal ? n != 2 : (n < 2 || n > 3)) {
+                return fail(o.signal ? "render --signal needs PLUGIN and OUT.wav"
+                                     : "render needs PLUGIN, optionally IN.wav, and OUT.wav");
+            }
+            break;
+        case Command::StateSave:
+        case Command::StateLoad:
+            if (n != 2) return fail(std::string(command_name(o.command)) + " needs PLUGIN and a state file");
+            break;
+        case Command::Help: break;
+    }
+    return Done{};
+}
+
+}  // namespace
+
+Outcome<Options> parse_options(const std::vector<std::string>& args) {
+    Options o;
+    Outcome<std::size_t> taken = parse_command(args, o);
+    if (!taken) return taken.failure();
+    if (o.command == Command::Help) return o;
+    for (std::size_t i = taken.value(); i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            o.files.push_back(arg);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const auto spec = std::find_if(option_specs().begin(), option_specs().end(),
+                                       [&](const OptionSpec& s) { return s.name == name; });
+        if (spec == option_specs().end()) return fail("unknown option " + std::string(name));
+        if (std::find(spec->commands.begin(), spec->commands.end(), o.command) == spec->commands.end()) {
+            return fail("option " + std::string(name) + " does not apply to " + command_name(o.command));
+        }
+        std::string value;
+        if (spec->takes_value) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return fail("option " + std::string(name) + " needs a value");
+            }
+        } else if (equals != std::string::npos) {
+            return fail("option " + std::string(name) + " takes no value");
+        }
+        const Status applied = spec->apply(o, value);
+        if (!applied) return applied.failure();
+    }
+    const Status counted = check_file_count(o);
+    if (!counted) return counted.failure();
+    return o;
+}
+
+}  // namespace host

@@ -1,0 +1,80 @@
+#include "plugin.hpp"
+
+#include <string>
+
+#include "event_list.hpp"
+
+namespace host {
+
+Outcome<std::unique_ptr<Plugin>> Plugin::create(const PluginFile& file, HostContext& host, uint32_t index) {
+    const clap_plugin_factory_t& factory = file.factory();
+    if (factory.get_plugin_count(&factory) <= index) return fail(file.path() + " holds no plug-in");
+    const clap_plugin_descriptor_t* descriptor = factory.get_plugin_descriptor(&factory, index);
+    if (descriptor == nullptr || descriptor->id == nullptr) return fail("the plug-in has no descriptor");
+    const clap_plugin_t* clap = factory.create_plugin(&factory, host.clap(), descriptor->id);
+    if (clap == nullptr) return fail(std::string("the factory could not create ") + descriptor->id);
+    std::unique_ptr<Plugin> plugin(new Plugin(host, clap, descriptor));
+    if (!clap->init(clap)) return fail(std::string("the plug-in ") + descriptor->id + " failed to initialise");
+    plugin->query_extensions();
+    return plugin;
+}
+
+Plugin::~Plugin() {
+    if (processing_) stop_processing();
+    deactivate();
+    plugin_->destroy(plugin_);
+}
+
+void Plugin::query_extensions() {
+    extensions_.audio_ports = static_cast<const clap_plugin_audio_ports_t*>(extension(clap_abi::k_ext_audio_ports));
+    extensions_.audio_ports_config =
+        static_cast<const clap_plugin_audio_ports_config_t*>(extension(clap_abi::k_ext_audio_ports_config));
+    extensions_.note_ports = static_cast<const clap_plugin_note_ports_t*>(extension(clap_abi::k_ext_note_ports));
+    extensions_.params = static_cast<const clap_plugin_params_t*>(extension(clap_abi::k_ext_params));
+    extensions_.state = static_cast<const clap_plugin_state_t*>(extension(clap_abi::k_ext_state));
+    extensions_.latency = static_cast<const clap_plugin_latency_t*>(extension(clap_abi::k_ext_latency));
+    extensions_.tail = static_cast<const clap_plugin_tail_t*>(extension(clap_abi::k_ext_tail));
+    extensions_.render = static_cast<const clap_plugin_render_t*>(extension(clap_abi::k_ext_render));
+}
+
+Status Plugin::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
+    deactivate();
+    if (!plugin_->activate(plugin_, sample_rate, min_frames, max_frames)) {
+        return fail("the plug-in refused to activate at " + std::to_string(static_cast<int64_t>(sample_rate)) + " Hz");
+    }
+    active_ = true;
+    return Done{};
+}
+
+void Plugin::deactivate() {
+    if (!active_) return;
+    plugin_->deactivate(plugin_);
+    active_ = false;
+}
+
+uint32_t Plugin::latency() const {
+    return extensions_.latency != nullptr ? extensions_.latency->get(plugin_) : 0;
+}
+
+void Plugin::serve_main_thread() {
+    if (host_.take_callback_request()) plugin_->on_main_thread(plugin_);
+    // While processing, process itself takes the plug-in's queued edits.
+    if (host_.take_flush_request() && !processing_ && extensions_.params != nullptr) {
+        const InputEvents in;
+        const OutputEvents out;
+        extensions_.params->flush(plugin_, in.clap(), out.clap());
+    }
+}
+
+Status Plugin::start_processing() {
+    if (!plugin_->start_processing(plugin_)) return fail("the plug-in refused to start processing");
+    processing_ = true;
+    return Done{};
+}
+
+void Plugin::stop_processing() {
+    plugin_->stop_processing(plugin_);
+    processing_ = false;
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+// One plug-in instance, created from the factory and driven through its
+// lifecycle: init, activate, start_processing, process, stop_processing,
+// deactivate, destroy. The destructor winds down whatever is still running.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "clap_abi/clap.hpp"
+#include "host_context.hpp"
+#include "outcome.hpp"
+#include "plugin_file.hpp"
+
+namespace host {
+
+// The plug-in's extensions this host uses; null when the plug-in lacks one.
+struct Extensions {
+    const clap_plugin_audio_ports_t* audio_ports = nullptr;
+    const clap_plugin_audio_ports_config_t* audio_ports_config = nullptr;
+    const clap_plugin_note_ports_t* note_ports = nullptr;
+    const clap_plugin_params_t* params = nullptr;
+    const clap_plugin_state_t* state = nullptr;
+    const clap_plugin_latency_t* latency = nullptr;
+    const clap_plugin_tail_t* tail = nullptr;
+    const clap_plugin_render_t* render = nullptr;
+};
+
+class Plugin {
+public:
+    // Creates the factory's plug-in with the given index and initialises it.
+    static Outcome<std::unique_ptr<Plugin>> create(const PluginFile& file, HostContext& host, uint32_t index);
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    const clap_plugin_t& clap() const { return *plugin_; }
+    const clap_plugin_descriptor_t& descriptor() const { return *descriptor_; }
+    const Extensions& extensions() const { return extensions_; }
+    const void* extension(const char* id) const { return plugin_->get_extension(plugin_, id); }
+
+    // Main thread.
+    Status activate(double sample_rate, uint32_t min_frames, uint32_t max_frames);
+    void deactivate();
+    uint32_t latency() const;
+    // Answers the plug-in's callback and flush requests.
+    void serve_main_thread();
+
+    // Audio thread.
+    Status start_processing();
+    void stop_processing();
+    clap_process_status process(const clap_process_t& process) const { return plugin_->process(plugin_, &process); }
+
+private:
+    Plugin(HostContext& host, const clap_plugin_t* plugin, const clap_plugin_descriptor_t* descriptor)
+        : host_(host), plugin_(plugin), descriptor_(descriptor) {}
+    void query_extensions();
+
+    HostContext& host_;
+    const clap_plugin_t* plugin_;
+    const clap_plugin_descriptor_t* descriptor_;
+    Extensions extensions_;
+    bool active_ = false;
+    std::atomic<bool> processing_{false};  // set on the audio thread, read on the main thread
+};
+
+}  // namespace host

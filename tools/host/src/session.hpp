@@ -1,0 +1,30 @@
+#pragma once
+// A loaded plug-in file with our host and one created plug-in, torn down in
+// the order a DAW uses: the plug-in, then the entry, then the library.
+#include <memory>
+#include <string>
+
+#include "host_context.hpp"
+#include "outcome.hpp"
+#include "plugin.hpp"
+#include "plugin_file.hpp"
+
+namespace host {
+
+class Session {
+public:
+    static Outcome<std::unique_ptr<Session>> open(const std::string& plugin_path);
+
+    HostContext& host() { return host_; }
+    Plugin& plugin() { return *plugin_; }
+
+private:
+    explicit Session(std::unique_ptr<PluginFile> file) : file_(std::move(file)) {}
+
+    // Members are destroyed in reverse: plug-in first, library last.
+    std::unique_ptr<PluginFile> file_;
+    HostContext host_;
+    std::unique_ptr<Plugin> plugin_;
+};
+
+}  // namespace host
