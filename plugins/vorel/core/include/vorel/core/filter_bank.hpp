@@ -46,7 +46,7 @@ public:
 private:
     enum class GainMove : uint8_t { Instant, Smoothed };
 
-    // The frequency each band's coefficients were computed for.
+    // What each band's coefficients were last computed from.
     struct Tuning {
         float frequency = 0.0f;
         float width = 0.0f;
