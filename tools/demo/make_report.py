@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""Writes the demo report: every test signal through the built plug-in with a
+few harmonic shapes, the pitch tracker's scores, and pictures of both.
+
+Needs a build with the targets vorel_plugin, vorel-host and vorel-score
+(scripts/demo builds them and runs this).
+"""
+import argparse
+import concurrent.futures
+import csv
+import html
+import json
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+import analysis  # noqa: E402
+import figures  # noqa: E402
+from looks import HARMONIC_COUNT, LOOKS  # noqa: E402
+
+REPO = Path(__file__).resolve().parents[2]
+
+
+class DemoError(Exception):
+    pass
+
+
+def run(command):
+    result = subprocess.run([str(c) for c in command], capture_output=True, text=True)
+    if result.returncode != 0:
+        message = result.stderr.strip() or result.stdout.strip()
+        raise DemoError(f"{Path(command[0]).name} failed: {message}")
+    return result.stdout
+
+
+def tools_in(build):
+    tools = {
+        "plugin": build / "vorel.clap",
+        "host": build / "tools" / "host" / "vorel-host",
+        "score": build / "tools" / "score" / "vorel-score",
+    }
+    for name, path in tools.items():
+        if not path.exists():
+            raise DemoError(f"{path} is missing: build the {name} first (scripts/demo does)")
+    return tools
+
+
+def stem(signal):
+    return signal.replace(" ", "-")
+
+
+def score_signals(tools, out):
+    """Writes the input WAVs, labels, followed-note tracks and score tables;
+    returns the signal names and the text table."""
+    table = run([tools["score"], "--write-wavs", out / "input", "--tracks", out / "tracks",
+                 "--json", out / "scores.json", "--csv", out / "scores.csv"])
+    (out / "scores.txt").write_text(table)
+    signals = [row["signal"] for row in json.loads((out / "scores.json").read_text())["scores"]]
+    return signals, table
+
+
+def write_states(out):
+    states = out / "states"
+    states.mkdir(parents=True, exist_ok=True)
+    for look in LOOKS:
+        (states / f"{look.key}.state").write_bytes(look.state_blob())
+    return states
+
+
+def render_all(tools, out, signals, states, jobs):
+    """Every signal through the plug-in with every look, the output aligned with the input."""
+    work = []
+    for look in LOOKS:
+        (out / "output" / look.key).mkdir(parents=True, exist_ok=True)
+        for signal in signals:
+            work.append([tools["host"], "render", tools["plugin"],
+                         out / "input" / f"{stem(signal)}.wav",
+                         out / "output" / look.key / f"{stem(signal)}.wav",
+                         "--state", states / f"{look.key}.state", "--trim-latency"])
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for _ in pool.map(run, work):
+            pass
+
+
+def picture_signal(out, signal, level_rows):
+    pictures = out / "pictures"
+    name = stem(signal)
+    samples, rate = analysis.read_mono(out / "input" / f"{name}.wav")
+    outputs = [analysis.read_mono(out / "output" / look.key / f"{name}.wav")[0] for look in LOOKS]
+    voiced, note = analysis.read_track(out / "tracks" / f"{name}.track.csv")
+    figures.spectrogram_figure(pictures / f"{name}-spectrogram.png", signal, rate, (voiced, note),
+                               samples, outputs, LOOKS)
+
+    fundamental = analysis.band_fundamental(voiced, note)
+    starts = analysis.steady_blocks(fundamental, min(len(samples), *(len(o) for o in outputs)))
+    harmonics_path = pictures / f"{name}-harmonics.png"
+    if not starts:
+        figures.no_note_figure(harmonics_path, signal)
+        return
+    levels_in = analysis.harmonic_levels(samples, rate, fundamental, starts, HARMONIC_COUNT)
+    levels_out = [analysis.harmonic_levels(o, rate, fundamental, starts, HARMONIC_COUNT) for o in outputs]
+    figures.harmonics_figure(harmonics_path, signal, levels_in, levels_out, LOOKS)
+    for look, out_levels in zip(LOOKS, levels_out):
+        for k in range(1, HARMONIC_COUNT + 1):
+            level_rows.append([signal, look.key, k, levels_in[k - 1], out_levels[k - 1],
+                               look.effective_gain(k)])
+
+
+def write_levels(out, rows):
+    with open(out / "harmonic-levels.csv", "w", newline="") as file:
+        writer = csv.writer(file)
+        writer.writerow(["signal", "look", "harmonic", "in_dbfs", "out_dbfs", "shaped_gain_db"])
+        for signal, look, k, level_in, level_out, gain in rows:
+            writer.writerow([signal, look, k, f"{level_in:.2f}", f"{level_out:.2f}", f"{gain:.4g}"])
+
+
+def write_index(out, signals, table):
+    looks = "".join(f"<li><b>{html.escape(l.title)}</b>: {html.escape(l.description)}</li>" for l in LOOKS)
+    sections = []
+    for signal in signals:
+        name = stem(signal)
+        sections.append(
+            f"<h2>{html.escape(signal)}</h2>"
+            f"<p><a href='input/{name}.wav'>input</a> &middot; "
+            + " &middot; ".join(f"<a href='output/{l.key}/{name}.wav'>{html.escape(l.title)}</a>" for l in LOOKS)
+            + f"</p><img src='pictures/{name}-spectrogram.png'><img src='pictures/{name}-harmonics.png'>")
+    (out / "index.html").write_text(
+        "<!doctype html><meta charset='utf-8'><title>Vorel demo report</title>"
+        "<style>body{font-family:sans-serif;max-width:1000px;margin:auto}img{max-width:100%}</style>"
+        "<h1>Vorel demo report</h1><p>The pitch tracker on the eight test signals "
+        "(<a href='scores.csv'>CSV</a>, <a href='scores.json'>JSON</a>):</p>"
+        f"<pre>{html.escape(table)}</pre><p>Shapes rendered:</p><ul>{looks}</ul>"
+        "<p>Measured harmonic levels: <a href='harmonic-levels.csv'>harmonic-levels.csv</a>.</p>"
+        + "".join(sections))
+
+
+def make_report(build, out, jobs):
+    tools = tools_in(build)
+    out.mkdir(parents=True, exist_ok=True)
+    (out / "pictures").mkdir(exist_ok=True)
+    print("scoring the pitch tracker ...", flush=True)
+    signals, table = score_signals(tools, out)
+    states = write_states(out)
+    print(f"rendering {len(signals)} signals with {len(LOOKS)} shapes ...", flush=True)
+    render_all(tools, out, signals, states, jobs)
+    print("drawing ...", flush=True)
+    level_rows = []
+    for signal in signals:
+        picture_signal(out, signal, level_rows)
+    write_levels(out, level_rows)
+    write_index(out, signals, table)
+    return table
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=Path, default=REPO / "build" / "linux", help="build directory")
+    parser.add_argument("--out", type=Path, default=Path("report"), help="report directory (default ./report)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="renders run at once")
+    args = parser.parse_args()
+    out = args.out.resolve()
+    try:
+        table = make_report(args.build.resolve(), out, max(1, args.jobs))
+    except (DemoError, OSError, ValueError) as error:
+        print(f"demo: {error}", file=sys.stderr)
+        return 1
+    print(f"\nReport written to {out}/index.html\n")
+    print(table, end="")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
