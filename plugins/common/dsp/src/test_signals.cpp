@@ -222,7 +222,7 @@ struct Reese {
     float note = std::numeric_limits<float>::quiet_NaN();
     float upper_increment = 0.0f, lower_increment = 0.0f;
 
-    Reese(float rate) : sample_rate(rate) { lowpass.design_lowpass(900.0f, 0.7f, rate); }
+    explicit Reese(float rate) : sample_rate(rate) { lowpass.design_lowpass(900.0f, 0.7f, rate); }
 
     float operator()(uint64_t, float t, const NoteSegment* segment) {
         if (segment == nullptr) return 0.0f;
@@ -301,7 +301,7 @@ struct NoiseRiser {
     WhiteNoise noise{0x12345678u};
     LowpassPair lowpass;
 
-    NoiseRiser(float sample_rate) { lowpass.design_lowpass(600.0f, 0.7f, sample_rate); }
+    explicit NoiseRiser(float sample_rate) { lowpass.design_lowpass(600.0f, 0.7f, sample_rate); }
 
     float operator()(uint64_t, float t, const NoteSegment*) {
         return lowpass.process(noise.next() * 0.6f * (t / 3.0f));
