@@ -131,6 +131,26 @@ TEST_F(FilterBankTest, FirstNoteTakesItsGainsAtOnceThenPassThroughGlidesFlat) {
     EXPECT_NEAR(bank.gain(2), -12.0f * (1.0f - std::exp(-1.0f)), 0.05f);
 }
 
+TEST_F(FilterBankTest, AReactivatedBandStartsFromClearedStates) {
+    Settings s;
+    s.gains[2] = -12.0f;
+    take(s);
+    play(110.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const float x = std::sin(0.043f * static_cast<float>(i));
+        bank.filter({x, x}, 2);
+        bank.step(true, true);
+    }
+    // Flat while unconfirmed: the band switches off with its states ringing.
+    steps(400 * k_frames_per_ms, true, false);
+    ASSERT_FALSE(bank.active(2));
+    steps(16);  // the next refresh
+    ASSERT_TRUE(bank.active(2));
+    const dsp::Frame y = bank.filter({0.0f, 0.0f}, 2);
+    EXPECT_EQ(y.left, 0.0f);
+    EXPECT_EQ(y.right, 0.0f);
+}
+
 TEST_F(FilterBankTest, AnEndedNoteKeepsItsShapeAndFrequency) {
     Settings s;
     s.gains[2] = -12.0f;
