@@ -1,0 +1,36 @@
+#pragma once
+// Running vorel-host as a child process and handling the files it reads and writes.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dsp/wav.hpp"
+
+namespace host_test {
+
+struct Run {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command (program and arguments, each passed through unchanged).
+Run run(const std::vector<std::string>& command);
+
+// An empty folder of the build tree for one test's files.
+std::filesystem::path work_dir(const std::string& name);
+
+std::vector<uint8_t> file_bytes(const std::filesystem::path& path);
+void write_wav_file(const std::filesystem::path& path, const dsp::WavData& wav);
+// The WAV at path; a failed test and empty data when it cannot be read.
+dsp::WavData read_wav_file(const std::filesystem::path& path);
+
+dsp::WavData silence(uint16_t channels, uint32_t sample_rate, std::size_t frames);
+// A mono bass-like test tone: a decaying saw at 55 Hz with some noise.
+dsp::WavData bass_tone(uint32_t sample_rate, std::size_t frames);
+
+// True when err is exactly one line starting with "vorel-host: ".
+bool is_one_error_line(const std::string& err);
+
+}  // namespace host_test

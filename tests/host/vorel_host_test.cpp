@@ -1,0 +1,143 @@
+// vorel-host on the built Vorel plug-in.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "host_runner.hpp"
+
+#ifdef VOREL_PLUGIN
+namespace {
+
+using host_test::run;
+
+TEST(VorelHost, InfoShowsDescriptorPortsLatencyAndParameters) {
+    const host_test::Run r = run({VOREL_HOST_EXE, "info", VOREL_PLUGIN});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const char* expected[] = {
+        "plug-ins: 1",
+        "name: \"Vorel\"",
+        "vendor: \"Ostrel\"",
+        "url: \"\"",
+        "manual url: (null)",
+        "version: \"0.3.0\"",
+        "description: \"EQ the harmonics of the played note: a cut on harmonic 3 stays on harmonic 3\"",
+        "features: \"audio-effect\", \"equalizer\", \"stereo\", \"mono\"",
+        "id 0 \"Stereo\": 1 input port, 1 output port, main input 2 channels (stereo)",
+        "id 1 \"Mono\": 1 input port, 1 output port, main input 1 channel (mono)",
+        "input 0: id 0 \"Input\", 2 channels (stereo), flags main, in-place pair 1",
+        "output 0: id 1 \"Output\", 2 channels (stereo), flags main, in-place pair 0",
+        "input 0: id 0 \"Note Input\", dialects clap,midi, preferred clap",
+        "44100 Hz: 2961 samples",
+        "48000 Hz: 3224 samples",
+        "parameters: 15",
+    };
+    for (const char* line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // Parameter rows: CLAP id, name, and the default shown by the plug-in's own text.
+    const std::vector<std::vector<std::string>> rows = {
+        {"1250977819", "Pitch source", "Audio"}, {"3387378", "Note", "F1"},  {"3560125", "Tilt", "0 dB/oct"},
+        {"3165387", "Gate", "-42 dB"},           {"108124", "Mix", "100 %"}, {"773352680", "Bypass", "Off"},
+    };
+    for (const auto& row : rows) {
+        const std::regex line(" " + row[0] + " +" + row[1] + " .* " + row[2] + "  ");
+        EXPECT_TRUE(std::regex_search(r.out, line)) << row[1] << " " << row[2];
+    }
+}
+
+TEST(VorelHost, SameOutputForFixedAndVaryingBlocks) {
+    const auto dir = host_test::work_dir("vorel_blocks");
+    host_test::write_wav_file(dir / "in.wav", host_test::bass_tone(48000, 48000));
+    const std::vector<std::string> common = {"--set", "tilt=-3", "--note-on", "2000:41", "--set", "source=MIDI"};
+    std::vector<std::vector<float>> outputs;
+    for (const std::vector<std::string>& blocks :
+         {std::vector<std::string>{"--block", "512"}, {"--block", "700", "--vary-blocks"}}) {
+        std::vector<std::string> command = {VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "in.wav").string(),
+                                            (dir / "out.wav").string(), "--stereo"};
+        command.insert(command.end(), common.begin(), common.end());
+        command.insert(command.end(), blocks.begin(), blocks.end());
+        const host_test::Run r = run(command);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+        EXPECT_EQ(out.channels, 2);
+        EXPECT_EQ(out.samples.size(), 2u * 48000);
+        outputs.push_back(out.samples);
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+    float peak = 0.0f;
+    for (float s : outputs[0]) peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.1f) << "the tone comes through";
+}
+
+TEST(VorelHost, ImpulseComesOutOneLatencyLater) {
+    const auto dir = host_test::work_dir("vorel_impulse");
+    dsp::WavData impulse = host_test::silence(1, 48000, 8000);
+    impulse.samples[100] = 1.0f;
+    host_test::write_wav_file(dir / "in.wav", impulse);
+    for (const bool trim : {false, true}) {
+        std::vector<std::string> command = {VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "in.wav").string(),
+                                            (dir / "out.wav").string(), "--set", "bypass=On"};
+        if (trim) command.push_back("--trim-latency");
+        const host_test::Run r = run(command);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+        ASSERT_EQ(out.samples.size(), 8000u);
+        const std::size_t expected = trim ? 100 : 100 + 3224;
+        for (std::size_t i = 0; i < out.samples.size(); ++i) {
+            ASSERT_EQ(out.samples[i], i == expected ? 1.0f : 0.0f) << "frame " << i << (trim ? " (trimmed)" : "");
+        }
+    }
+}
+
+TEST(VorelHost, StateRoundTripIsByteIdentical) {
+    const auto dir = host_test::work_dir("vorel_state");
+    const std::string a = (dir / "a.state").string();
+    const std::string b = (dir / "b.state").string();
+    const host_test::Run saved = run({VOREL_HOST_EXE, "state", "save", VOREL_PLUGIN, a, "--set", "tilt=3 dB/oct",
+                                      "--set", "note=C2", "--set", "Key lock=Minor", "--set", "bypass=true"});
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    const host_test::Run loaded = run({VOREL_HOST_EXE, "state", "load", VOREL_PLUGIN, a, "--print", "--resave", b});
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(host_test::file_bytes(a), host_test::file_bytes(b));
+    for (const char* text : {"3 dB/oct", "C2", "Minor", "On"}) {
+        EXPECT_NE(loaded.out.find(std::string("  ") + text + "\n"), std::string::npos) << text << "\n" << loaded.out;
+    }
+    // Rendering from the state gives what the same settings on the command line give.
+    host_test::write_wav_file(dir / "in.wav", host_test::bass_tone(44100, 20000));
+    const std::string in = (dir / "in.wav").string();
+    ASSERT_EQ(run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / "s.wav").string(), "--state", a}).exit_code, 0);
+    ASSERT_EQ(run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / "t.wav").string(), "--set", "tilt=3",
+                   "--set", "note=C2", "--set", "scale=Minor", "--set", "bypass=On"})
+                  .exit_code,
+              0);
+    EXPECT_EQ(host_test::file_bytes(dir / "s.wav"), host_test::file_bytes(dir / "t.wav"));
+}
+
+TEST(VorelHost, PlugInRefusals) {
+    const auto dir = host_test::work_dir("vorel_refusals");
+    const std::string in = (dir / "in.wav").string();
+    host_test::write_wav_file(in, host_test::silence(1, 48000, 64));
+    std::ofstream(dir / "bad.state") << "definitely not a state";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--set", "source=midi"},
+         "the plug-in refused \"midi\" for Pitch source"},
+        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--set", "depth=3"}, "unknown parameter \"depth\""},
+        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--rate", "4000"}, "refused to activate at 4000 Hz"},
+        {{"state", "load", VOREL_PLUGIN, (dir / "bad.state").string()}, "refused the state"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {VOREL_HOST_EXE};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const host_test::Run r = run(command);
+        EXPECT_NE(r.exit_code, 0) << c.says;
+        EXPECT_TRUE(host_test::is_one_error_line(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,129 @@
+// The Windows build (vorel-host.exe on vorel.dll) under Wine, against the
+// Linux build on the same input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host_runner.hpp"
+
+namespace {
+
+using host_test::run;
+
+// Wine sees the whole Unix file system as drive Z:.
+std::string windows_path(const std::filesystem::path& path) { return "Z:" + path.string(); }
+
+host_test::Run run_windows(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"env", "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
+                                        "WINEDLLOVERRIDES=mscoree,mshtml=", WINE, WINDOWS_HOST_EXE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run(command);
+}
+
+host_test::Run run_linux(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {VOREL_HOST_EXE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run(command);
+}
+
+TEST(WineHost, InfoListsThePlugIn) {
+    const host_test::Run r = run_windows({"info", windows_path(WINDOWS_PLUGIN)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"0.3.0\"", "48000 Hz: 3224 samples",
+                             "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
+TEST(WineHost, FailuresAreOneLine) {
+    const auto dir = host_test::work_dir("wine_failures");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"info", windows_path(dir / "absent.dll")},
+          {"info", windows_path(WINDOWS_HOST_EXE)},
+          {"render", windows_path(WINDOWS_PLUGIN), "--signal", "growl", windows_path(dir / "o.wav"), "--rate", "4000"}}) {
+        const host_test::Run r = run_windows(arguments);
+        EXPECT_NE(r.exit_code, 0) << arguments[1];
+        EXPECT_TRUE(host_test::is_one_error_line(r.err)) << r.err;
+    }
+}
+
+TEST(WineHost, StateRoundTripMatchesLinux) {
+    const auto dir = host_test::work_dir("wine_state");
+    const std::vector<std::string> sets = {"--set", "tilt=-2.5 dB/oct", "--set", "source=Note", "--set", "note=A1"};
+    std::vector<std::string> save = {"state", "save", windows_path(WINDOWS_PLUGIN), windows_path(dir / "win.state")};
+    save.insert(save.end(), sets.begin(), sets.end());
+    const host_test::Run saved = run_windows(save);
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    const host_test::Run loaded = run_windows({"state", "load", windows_path(WINDOWS_PLUGIN),
+                                               windows_path(dir / "win.state"), "--resave", windows_path(dir / "again.state")});
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(host_test::file_bytes(dir / "win.state"), host_test::file_bytes(dir / "again.state"));
+
+    // A project saved on one system opens the same on the other.
+    std::vector<std::string> linux_save = {"state", "save", VOREL_PLUGIN, (dir / "linux.state").string()};
+    linux_save.insert(linux_save.end(), sets.begin(), sets.end());
+    ASSERT_EQ(run_linux(linux_save).exit_code, 0);
+    EXPECT_EQ(host_test::file_bytes(dir / "win.state"), host_test::file_bytes(dir / "linux.state"));
+}
+
+// Both builds compile the same code for SSE2 without contraction into fused
+// multiply-adds, so the arithmetic is the same instruction for instruction.
+// The single-precision mathematics (sinf, expf, powf, ...) is linked
+// statically from mingw-w64 on Windows and from glibc on Linux, and the two
+// double functions the DLL imports from msvcrt (tan, log10) come, under Wine,
+// from Wine's own implementation; all of these agree with glibc on every value
+// these renders feed them, so the outputs are bit-identical here. Microsoft's own msvcrt may differ from glibc in the
+// last bit of tan or log10; there, a difference of up to 1e-6 would be
+// libm, not a fault of ours.
+TEST(WineHost, RenderMatchesLinuxBitForBit) {
+    const auto dir = host_test::work_dir("wine_render");
+    const dsp::WavData input = host_test::bass_tone(48000, 96000);
+    host_test::write_wav_file(dir / "in.wav", input);
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool surely_filters;  // the bands are engaged, not at 0 dB
+    };
+    const Case cases[] = {
+        {"audio", {"--vary-blocks", "--set", "tilt=-6", "--set", "odd-even=4", "--stereo"}, false},
+        {"midi",
+         {"--set", "source=MIDI", "--set", "snap=Off", "--set", "tilt=-6", "--set", "between=-12", "--set",
+          "odd-even=5", "--note-on", "0.2s:33", "--note-off", "1.5s:33"},
+         true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> windows = {"render", windows_path(WINDOWS_PLUGIN), windows_path(dir / "in.wav"),
+                                            windows_path(dir / "win.wav")};
+        std::vector<std::string> linux = {"render", VOREL_PLUGIN, (dir / "in.wav").string(),
+                                          (dir / "linux.wav").string()};
+        windows.insert(windows.end(), c.options.begin(), c.options.end());
+        linux.insert(linux.end(), c.options.begin(), c.options.end());
+        const host_test::Run w = run_windows(windows);
+        ASSERT_EQ(w.exit_code, 0) << w.err;
+        const host_test::Run l = run_linux(linux);
+        ASSERT_EQ(l.exit_code, 0) << l.err;
+
+        const dsp::WavData a = host_test::read_wav_file(dir / "win.wav");
+        const dsp::WavData b = host_test::read_wav_file(dir / "linux.wav");
+        ASSERT_EQ(a.samples.size(), b.samples.size());
+        std::size_t differing = 0;
+        double max_difference = 0.0;
+        for (std::size_t i = 0; i < a.samples.size(); ++i) {
+            if (a.samples[i] != b.samples[i]) ++differing;
+            max_difference = std::fmax(max_difference, std::fabs(double{a.samples[i]} - double{b.samples[i]}));
+        }
+        EXPECT_EQ(differing, 0u) << c.name << ": " << differing << " of " << a.samples.size()
+                                 << " samples differ, by at most " << max_difference;
+        if (c.surely_filters) {
+            // Otherwise the comparison would only show that both delay the input alike.
+            constexpr std::size_t k_latency = 3224;
+            double change = 0.0;
+            for (std::size_t i = 0; i + k_latency < b.samples.size(); ++i) {
+                change = std::fmax(change, std::fabs(b.samples[i + k_latency] - input.samples[i]));
+            }
+            EXPECT_GT(change, 0.05) << c.name;
+        }
+    }
+}
+
+}  // namespace
