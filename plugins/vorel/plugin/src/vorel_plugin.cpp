@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "vorel/plugin/editor_link.hpp"
 
 namespace vorel {
 namespace {
@@ -25,7 +24,7 @@ VorelPlugin::VorelPlugin([[maybe_unused]] const framework::Services& services)
       param_list_(params_->all()),
       field_list_(params_->fields()) {
 #if defined(VOREL_HAS_EDITOR)
-    editor_ = make_editor(EditorLink{params_, snapshots_}, services.setter, services.editor_host);
+    editor_ = make_editor(editor_link(), services.setter, services.editor_host);
 #endif
 }
 

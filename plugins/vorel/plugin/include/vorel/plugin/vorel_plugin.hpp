@@ -10,6 +10,7 @@
 
 #include "framework/module.hpp"
 #include "framework/plugin.hpp"
+#include "editor_link.hpp"
 #include "snapshot_queue.hpp"
 #include "vorel/core/engine.hpp"
 #include "vorel_params.hpp"
@@ -29,6 +30,9 @@ public:
     std::span<framework::Param* const> params() override { return param_list_; }
     std::span<framework::PersistedField* const> fields() override { return field_list_; }
     framework::Editor* editor() override { return editor_.get(); }
+
+    // What the editor is given: the shared parameters and the snapshot queue.
+    EditorLink editor_link() const { return {params_, snapshots_}; }
 
 private:
     void dispatch(const framework::NoteEvent& event);

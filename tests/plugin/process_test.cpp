@@ -1,0 +1,146 @@
+// Activation, latency, tail and the audio path through the C ABI.
+#include <cmath>
+#include <vector>
+
+#include "vorel_fixture.hpp"
+
+namespace vorel_test {
+namespace {
+
+using test_host::Channels;
+
+struct RateCase {
+    double rate;
+    uint32_t latency;
+};
+
+TEST_F(VorelTest, ReportsTheLookaheadAsLatency) {
+    EXPECT_EQ(plugin.latency(), 0u);
+    const RateCase cases[] = {{48000, 3224}, {44100, 2961}, {48000, 3224}};
+    int notices = 0;
+    for (const RateCase& c : cases) {
+        ASSERT_TRUE(plugin.activate(c.rate)) << c.rate;
+        EXPECT_EQ(plugin.latency(), c.latency) << c.rate;
+        EXPECT_EQ(host.requests.latency_changed, ++notices) << c.rate;
+    }
+    ASSERT_TRUE(plugin.activate(48000));  // unchanged: no notice
+    EXPECT_EQ(host.requests.latency_changed, notices);
+    EXPECT_EQ(host.requests.restarts, 0);
+}
+
+TEST_F(VorelTest, WithoutHostExtensionsActivationStillWorks) {
+    test_host::TestHost bare;
+    bare.offer_extensions = false;
+    test_host::TestPlugin p(factory(), bare, k_plugin_id);
+    ASSERT_TRUE(p.activate(48000));
+    EXPECT_EQ(p.latency(), 3224u);
+}
+
+// An impulse comes out one lookahead later while no note is followed.
+std::vector<float> impulse_response(test_host::TestPlugin& p, uint32_t channels, uint32_t channel,
+                                    uint32_t frames, bool in_place) {
+    Channels audio(channels, std::vector<float>(frames, 0.0f));
+    audio[channel][0] = 1.0f;
+    EXPECT_EQ(p.process(audio, frames, nullptr, nullptr, in_place), clap_abi::process_continue);
+    return audio[channel];
+}
+
+void expect_delayed_impulse(const std::vector<float>& out, uint32_t latency) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i == latency)
+            EXPECT_NEAR(out[i], 1.0f, 1e-3f) << i;
+        else
+            EXPECT_NEAR(out[i], 0.0f, 1e-3f) << i;
+    }
+}
+
+TEST_F(VorelTest, DelaysEachStereoChannelByTheLatency) {
+    ASSERT_TRUE(plugin.activate(48000));
+    ASSERT_TRUE(plugin.start_processing());
+    expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
+    plugin.clap()->reset(plugin.clap());
+    expect_delayed_impulse(impulse_response(plugin, 2, 1, 4096, true), 3224);
+}
+
+TEST_F(VorelTest, MonoLayoutProcessesOneChannel) {
+    const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
+    ASSERT_TRUE(configs->select(plugin.clap(), 1));
+    ASSERT_TRUE(plugin.activate(48000));
+    expect_delayed_impulse(impulse_response(plugin, 1, 0, 4096, false), 3224);
+}
+
+// The engine's right input is 0 in the mono layout, even when a host hands it
+// a second channel.
+TEST_F(VorelTest, MonoLayoutIgnoresASecondInputChannel) {
+    const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
+    ASSERT_TRUE(configs->select(plugin.clap(), 1));
+    ASSERT_TRUE(plugin.activate(48000));
+    const auto right = impulse_response(plugin, 2, 1, 4096, false);
+    for (float v : right) EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(VorelTest, PassesAudioThroughWhenActivationFailed) {
+    EXPECT_FALSE(plugin.activate(1000));
+    EXPECT_EQ(plugin.latency(), 0u);
+    Channels audio(2, std::vector<float>(256));
+    for (std::size_t i = 0; i < 256; ++i) audio[0][i] = audio[1][i] = std::sin(0.1f * i);
+    const Channels input = audio;
+    EXPECT_EQ(plugin.process(audio, 256), clap_abi::process_continue_if_not_quiet);
+    EXPECT_EQ(audio, input);
+    EXPECT_EQ(plugin.tail(), 0u);
+}
+
+// A failed activation keeps the engine of an earlier one.
+TEST_F(VorelTest, AFailedActivationKeepsThePreviousEngine) {
+    ASSERT_TRUE(plugin.activate(48000));
+    EXPECT_FALSE(plugin.activate(1000000));
+    EXPECT_EQ(plugin.latency(), 3224u);
+    expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
+}
+
+TEST_F(VorelTest, TailIsInfiniteOnceTheEngineRan) {
+    EXPECT_EQ(plugin.tail(), 0u);
+    ASSERT_TRUE(plugin.activate(48000));
+    EXPECT_EQ(plugin.tail(), 0u);
+    EXPECT_EQ(plugin.process_silence(512), clap_abi::process_continue);
+    EXPECT_EQ(plugin.tail(), 4294967295u);
+}
+
+TEST_F(VorelTest, AnEmptyBlockOnlyTakesTheSettings) {
+    ASSERT_TRUE(plugin.activate(48000));
+    test_host::InputEvents events;
+    events.param_value(0, ids::bypass, 1.0).note_on(0, 40, 1.0);
+    Channels none;
+    EXPECT_EQ(plugin.process(none, 0, &events), clap_abi::process_continue);
+    EXPECT_EQ(*plugin.value(ids::bypass), 1.0);
+}
+
+TEST_F(VorelTest, RefusesABlockWithoutOutput) {
+    ASSERT_TRUE(plugin.activate(48000));
+    const clap_process_t process{-1, 64, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
+    EXPECT_EQ(plugin.clap()->process(plugin.clap(), &process), clap_abi::process_error);
+    EXPECT_EQ(plugin.clap()->process(plugin.clap(), nullptr), clap_abi::process_error);
+}
+
+// Host events of every kind, in either dialect, go through without harm.
+TEST_F(VorelTest, TakesNotesInBothDialects) {
+    const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
+    ASSERT_TRUE(configs->select(plugin.clap(), 0));
+    ASSERT_TRUE(plugin.activate(48000));
+    test_host::InputEvents events;
+    events.param_value(0, ids::source, 1.0)
+        .note_on(0, 40, 0.8)
+        .midi(3, 0x90, 43, 100)
+        .midi(4, 0x80, 43, 0)
+        .midi(5, 0xB0, 1, 64)
+        .note_on(5, -1, 1.0)
+        .choke(6, 40)
+        .transport(100)
+        .note_off(200, 40)
+        .note_on(600, 45, 1.0);  // beyond the block: not dispatched
+    Channels audio(2, std::vector<float>(512, 0.0f));
+    EXPECT_EQ(plugin.process(audio, 512, &events), clap_abi::process_continue);
+}
+
+}  // namespace
+}  // namespace vorel_test

@@ -1,0 +1,240 @@
+// The saved state: the exact bytes of a fresh instance, round trips, and what
+// loading does with damaged or unusual documents.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "memory_streams.hpp"
+#include "vorel_fixture.hpp"
+
+namespace vorel_test {
+namespace {
+
+using test_host::state_blob;
+using test_host::state_document;
+
+std::string zeros_json(int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) text += i == 0 ? "0.0" : ",0.0";
+    return text + "]";
+}
+
+std::string escaped(const std::string& json) {
+    std::string text;
+    for (char c : json) {
+        if (c == '"') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+const std::string k_default_params =
+    R"({"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},"gate":{"f32":-42.0},)"
+    R"("harmonics":{"i32":24},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},)"
+    R"("output":{"f32":0.0},"scale":{"string":"free"},"smooth":{"f32":10.0},"snap":{"bool":true},)"
+    R"("source":{"string":"audio"},"tilt":{"f32":0.0},"width":{"f32":20.0}})";
+
+std::string fields_json(const std::string& editor, const std::string& gains) {
+    return R"({"editor":")" + escaped(editor) + R"(","vorel-gains":")" + escaped(gains) + R"("})";
+}
+
+const std::string k_default_document = R"({"version":"0.3.0","params":)" + k_default_params +
+                                       R"(,"fields":)" +
+                                       fields_json(R"({"size":[1040,650]})", zeros_json(32)) + "}";
+
+TEST_F(VorelTest, AFreshInstanceSavesTheDefaultDocument) {
+    const auto blob = plugin.save();
+    ASSERT_GE(blob.size(), 8u);
+    EXPECT_EQ(state_document(blob), k_default_document);
+    EXPECT_EQ(blob, state_blob(k_default_document));  // the 8-byte little-endian length
+}
+
+TEST_F(VorelTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
+    const auto* state = plugin.extension<clap_plugin_state_t>("clap.state");
+    test_host::MemoryOutput trickle(3);
+    ASSERT_TRUE(state->save(plugin.clap(), trickle.clap()));
+    EXPECT_EQ(trickle.bytes, state_blob(k_default_document));
+    test_host::MemoryOutput broken;
+    broken.fail = true;
+    EXPECT_FALSE(state->save(plugin.clap(), broken.clap()));
+}
+
+const std::string k_custom_document =
+    R"({"version":"0.3.0","params":{"bends":{"bool":true},"between":{"f32":-7.25},"bypass":{"bool":true},)"
+    R"("gate":{"f32":-55.5},"harmonics":{"i32":11},"mix":{"f32":33.3},"note":{"i32":40},)"
+    R"("odd-even":{"f32":4.0},"output":{"f32":-1.5},"scale":{"string":"root"},"smooth":{"f32":0.1},)"
+    R"("snap":{"bool":false},"source":{"string":"note"},"tilt":{"f32":-3.3},"width":{"f32":45.0}},)"
+    R"("fields":)" +
+    fields_json(R"({"size":[1300,777]})",
+                "[-24.0,12.0,0.5,-0.25,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,-1.0,"
+                "-2.0,-3.0,-4.0,-5.0,-6.0,-7.0,-8.0,-9.0,-10.0,-11.0,-12.0,-13.0,-14.0,-15.0,0.1,-23.9]") +
+    "}";
+
+TEST_F(VorelTest, ALoadedStateSavesBackByteForByte) {
+    ASSERT_TRUE(plugin.load(state_blob(k_custom_document)));
+    EXPECT_EQ(state_document(plugin.save()), k_custom_document);
+    EXPECT_EQ(plugin.text(ids::scale, *plugin.value(ids::scale)), "Root only");
+    EXPECT_EQ(plugin.text(ids::tilt, *plugin.value(ids::tilt)), "-3.3 dB/oct");
+    EXPECT_EQ(plugin.text(ids::note, *plugin.value(ids::note)), "E2");
+
+    // And through a second instance that reads the stream in small pieces.
+    test_host::TestPlugin other(factory(), host, k_plugin_id);
+    const auto* state = other.extension<clap_plugin_state_t>("clap.state");
+    test_host::MemoryInput trickle(plugin.save(), 5);
+    ASSERT_TRUE(state->load(other.clap(), trickle.clap()));
+    EXPECT_EQ(other.save(), plugin.save());
+}
+
+TEST_F(VorelTest, ParameterChangesSurviveASaveAndLoad) {
+    ASSERT_TRUE(plugin.activate(48000));
+    test_host::InputEvents events;
+    events.param_value(0, ids::tilt, 0.3).param_value(0, ids::harmonics, 5).param_value(0, ids::source, 1);
+    plugin.flush(&events, nullptr);
+    const auto saved = plugin.save();
+    test_host::TestPlugin other(factory(), host, k_plugin_id);
+    ASSERT_TRUE(other.load(saved));
+    EXPECT_EQ(other.save(), saved);
+    EXPECT_EQ(other.text(ids::tilt, *other.value(ids::tilt)), "-4.8 dB/oct");
+    EXPECT_EQ(*other.value(ids::harmonics), 5.0);
+    EXPECT_EQ(*other.value(ids::source), 1.0);
+}
+
+std::string document_with(const std::string& params, const std::string& fields = "{}") {
+    return R"({"version":"0.3.0","params":)" + params + R"(,"fields":)" + fields + "}";
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<uint8_t> blob;
+};
+
+TEST_F(VorelTest, RefusesDamagedStatesAndChangesNothing) {
+    ASSERT_TRUE(plugin.load(state_blob(k_custom_document)));
+    const auto before = plugin.save();
+    auto truncated = state_blob(k_default_document);
+    truncated.pop_back();
+    auto huge_length = state_blob(k_default_document);
+    huge_length[7] = 0x40;
+    const Refusal cases[] = {
+        {"empty stream", {}},
+        {"inside the length", {0x10, 0, 0, 0}},
+        {"inside the document", truncated},
+        {"length beyond any document", huge_length},
+        {"not JSON", state_blob("{\"version\":")},
+        {"not an object", state_blob("[1,2,3]")},
+        {"no fields", state_blob(R"({"version":"0.3.0","params":{}})")},
+        {"no params", state_blob(R"({"version":"0.3.0","fields":{}})")},
+        {"params not an object", state_blob(R"({"params":[],"fields":{}})")},
+        {"version not a string", state_blob(R"({"version":3,"params":{},"fields":{}})")},
+        {"unknown value type", state_blob(document_with(R"({"tilt":{"f64":1.0}})"))},
+        {"two value types", state_blob(document_with(R"({"tilt":{"f32":1.0,"i32":1}})"))},
+        {"empty value", state_blob(document_with(R"({"tilt":{}})"))},
+        {"f32 as text", state_blob(document_with(R"({"tilt":{"f32":"1"}})"))},
+        {"bool as number", state_blob(document_with(R"({"bypass":{"bool":1}})"))},
+        {"string as number", state_blob(document_with(R"({"source":{"string":1}})"))},
+        {"i32 with a fraction", state_blob(document_with(R"({"note":{"i32":40.5}})"))},
+        {"i32 beyond 32 bits", state_blob(document_with(R"({"note":{"i32":4294967296}})"))},
+        {"wrong type for an unknown id", state_blob(document_with(R"({"depth":{"f32":true}})"))},
+        {"field not a string", state_blob(document_with("{}", R"({"editor":{"size":[1,2]}})"))},
+    };
+    for (const Refusal& c : cases) {
+        EXPECT_FALSE(plugin.load(c.blob)) << c.name;
+        EXPECT_EQ(plugin.save(), before) << c.name;
+    }
+}
+
+struct Oddity {
+    const char* name;
+    std::string document;
+    std::string saved_params_member;  // as saved afterwards
+};
+
+TEST_F(VorelTest, LoadsUnusualDocumentsByTheirRules) {
+    const Oddity cases[] = {
+        {"no version", R"({"params":{"tilt":{"f32":2.5}},"fields":{}})", R"("tilt":{"f32":2.5})"},
+        {"kind mismatch", document_with(R"({"tilt":{"i32":3}})"), R"("tilt":{"f32":0.0})"},
+        {"unknown id", document_with(R"({"depth":{"f32":3.0},"mix":{"f32":50}})"), R"("mix":{"f32":50.0})"},
+        {"stable ids are case-sensitive", document_with(R"({"source":{"string":"Midi"}})"),
+         R"("source":{"string":"audio"})"},
+        {"enumeration by index", document_with(R"({"source":{"i32":1}})"), R"("source":{"string":"midi"})"},
+        {"enumeration index without a variant", document_with(R"({"scale":{"i32":9}})"), R"("scale":{"i32":9})"},
+        {"out of range stays", document_with(R"({"harmonics":{"i32":40}})"), R"("harmonics":{"i32":40})"},
+        {"integral float for an integer", document_with(R"({"note":{"i32":3.0e1}})"), R"("note":{"i32":30})"},
+        {"null float", document_with(R"({"gate":{"f32":null}})"), R"("gate":{"f32":null})"},
+        {"extra members", R"({"x":[1,{}],"version":"9","params":{},"fields":{},"y":null})",
+         R"("tilt":{"f32":0.0})"},
+    };
+    for (const Oddity& c : cases) {
+        test_host::TestPlugin fresh(factory(), host, k_plugin_id);
+        EXPECT_TRUE(fresh.load(state_blob(c.document))) << c.name;
+        EXPECT_NE(state_document(fresh.save()).find(c.saved_params_member), std::string::npos)
+            << c.name << ": " << state_document(fresh.save());
+    }
+}
+
+TEST_F(VorelTest, LoadsOnlyFieldsThatParse) {
+    const std::string bad_fields[] = {
+        fields_json(R"({"size":[1,2,3]})", zeros_json(31)),
+        fields_json(R"({"size":[-1,2]})", zeros_json(33)),
+        fields_json(R"({"size":"big"})", "[1,2,\"3\"]"),
+        fields_json("not json", "{}"),
+        R"({"other":"1"})",
+    };
+    for (const std::string& fields : bad_fields) {
+        test_host::TestPlugin fresh(factory(), host, k_plugin_id);
+        EXPECT_TRUE(fresh.load(state_blob(document_with("{}", fields)))) << fields;
+        EXPECT_EQ(state_document(fresh.save()), k_default_document) << fields;
+    }
+}
+
+TEST_F(VorelTest, AnOutOfRangeHarmonicsCountShowsAsTheMaximum) {
+    ASSERT_TRUE(plugin.load(state_blob(document_with(R"({"harmonics":{"i32":40}})"))));
+    EXPECT_EQ(*plugin.value(ids::harmonics), 24.0);
+    EXPECT_EQ(plugin.text(ids::harmonics, *plugin.value(ids::harmonics)), "32");
+    // Activation applies the settings, which refuse 40 harmonics.
+    EXPECT_FALSE(plugin.activate(48000));
+}
+
+// A state loaded while the plug-in runs rebuilds the engine: the audio waiting
+// in its lookahead delay is gone.
+TEST_F(VorelTest, LoadingWhileActiveStartsTheEngineAfresh) {
+    ASSERT_TRUE(plugin.activate(48000));
+    ASSERT_TRUE(plugin.start_processing());
+    const int notices = host.requests.latency_changed;
+    const uint32_t latency = plugin.latency();
+    const auto saved = plugin.save();
+    auto run = [&](bool load_between) {
+        test_host::Channels loud(2, std::vector<float>(1024, 0.5f));
+        plugin.process(loud, 1024);
+        if (load_between) {
+            EXPECT_TRUE(plugin.load(saved));
+        }
+        test_host::Channels quiet(2, std::vector<float>(latency, 0.0f));
+        plugin.process(quiet, latency);
+        float peak = 0.0f;
+        for (const auto& channel : quiet) {
+            for (float v : channel) peak = std::max(peak, std::fabs(v));
+        }
+        return peak;
+    };
+    EXPECT_GT(run(false), 0.1f);
+    plugin.process_silence(latency * 2);
+    EXPECT_EQ(run(true), 0.0f);
+    EXPECT_EQ(host.requests.latency_changed, notices);  // same rate, same latency
+    EXPECT_EQ(host.requests.restarts, 0);
+    EXPECT_EQ(host.requests.rescans, 0);
+}
+
+TEST_F(VorelTest, ALoadThatCannotBeAppliedWhileActiveKeepsTheEngineAndItsValues) {
+    ASSERT_TRUE(plugin.activate(48000));
+    EXPECT_FALSE(plugin.load(state_blob(document_with(R"({"harmonics":{"i32":40},"mix":{"f32":0.0}})"))));
+    EXPECT_EQ(*plugin.value(ids::harmonics), 24.0);
+    EXPECT_EQ(*plugin.value(ids::mix), 0.0);
+    // The previous engine still runs.
+    EXPECT_EQ(plugin.process_silence(256), clap_abi::process_continue);
+    EXPECT_EQ(plugin.latency(), 3224u);
+}
+
+}  // namespace
+}  // namespace vorel_test

@@ -1,0 +1,174 @@
+#include "test_host.hpp"
+
+#include <cstring>
+
+#include "memory_streams.hpp"
+
+namespace test_host {
+namespace {
+
+TestHost& host_of(const clap_host_t* host) { return *static_cast<TestHost*>(host->host_data); }
+
+const clap_host_latency_t k_latency{[](const clap_host_t* h) { ++host_of(h).requests.latency_changed; }};
+
+const clap_host_params_t k_params{
+    [](const clap_host_t* h, uint32_t) { ++host_of(h).requests.rescans; },
+    [](const clap_host_t*, clap_id, uint32_t) {},
+    [](const clap_host_t* h) { ++host_of(h).requests.flushes; },
+};
+
+const clap_host_gui_t k_gui{
+    [](const clap_host_t*) {},
+    [](const clap_host_t* h, uint32_t width, uint32_t height) {
+        host_of(h).requests.resizes.emplace_back(width, height);
+        return true;
+    },
+    [](const clap_host_t*) { return false; },
+    [](const clap_host_t*) { return false; },
+    [](const clap_host_t*, bool) {},
+};
+
+const clap_host_thread_check_t k_thread_check{
+    [](const clap_host_t* h) { return !host_of(h).on_audio_thread; },
+    [](const clap_host_t* h) { return host_of(h).on_audio_thread; },
+};
+
+const void* host_extension(const clap_host_t* h, const char* id) {
+    if (!host_of(h).offer_extensions || id == nullptr) return nullptr;
+    if (std::strcmp(id, clap_abi::k_ext_latency) == 0) return &k_latency;
+    if (std::strcmp(id, clap_abi::k_ext_params) == 0) return &k_params;
+    if (std::strcmp(id, clap_abi::k_ext_gui) == 0) return &k_gui;
+    if (std::strcmp(id, clap_abi::k_ext_thread_check) == 0) return &k_thread_check;
+    return nullptr;
+}
+
+}  // namespace
+
+TestHost::TestHost() {
+    host_ = clap_host_t{clap_abi::k_version, this, "test host", "vorel", "", "1.0", host_extension,
+                        [](const clap_host_t* h) { ++host_of(h).requests.restarts; },
+                        [](const clap_host_t*) {}, [](const clap_host_t*) {}};
+}
+
+TestPlugin::TestPlugin(const clap_plugin_factory_t& factory, TestHost& host, const char* plugin_id) {
+    plugin_ = factory.create_plugin(&factory, host.clap(), plugin_id);
+    if (plugin_ != nullptr && !plugin_->init(plugin_)) {
+        plugin_->destroy(plugin_);
+        plugin_ = nullptr;
+    }
+}
+
+TestPlugin::~TestPlugin() {
+    if (plugin_ == nullptr) return;
+    deactivate();
+    plugin_->destroy(plugin_);
+}
+
+bool TestPlugin::activate(double sample_rate, uint32_t max_frames) {
+    deactivate();
+    active_ = plugin_->activate(plugin_, sample_rate, 1, max_frames);
+    return active_;
+}
+
+void TestPlugin::deactivate() {
+    if (processing_) plugin_->stop_processing(plugin_);
+    if (active_) plugin_->deactivate(plugin_);
+    processing_ = active_ = false;
+}
+
+bool TestPlugin::start_processing() {
+    processing_ = plugin_->start_processing(plugin_);
+    return processing_;
+}
+
+clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const InputEvents* events,
+                                        OutputEvents* out, bool in_place) {
+    Channels input = audio;
+    std::vector<float*> in_pointers;
+    std::vector<float*> out_pointers;
+    for (std::size_t c = 0; c < audio.size(); ++c) {
+        in_pointers.push_back(in_place ? audio[c].data() : input[c].data());
+        out_pointers.push_back(audio[c].data());
+    }
+    const auto count = static_cast<uint32_t>(audio.size());
+    const clap_audio_buffer_t in_buffer{in_pointers.data(), nullptr, count, 0, 0};
+    clap_audio_buffer_t out_buffer{out_pointers.data(), nullptr, count, 0, 0};
+    InputEvents no_events;
+    OutputEvents ignored;
+    const clap_process_t process{-1,
+                                 frames,
+                                 nullptr,
+                                 &in_buffer,
+                                 &out_buffer,
+                                 1,
+                                 1,
+                                 (events != nullptr ? *events : no_events).clap(),
+                                 (out != nullptr ? *out : ignored).clap()};
+    return plugin_->process(plugin_, &process);
+}
+
+clap_process_status TestPlugin::process_silence(uint32_t frames, uint32_t channels) {
+    Channels audio(channels, std::vector<float>(frames, 0.0f));
+    return process(audio, frames);
+}
+
+std::optional<double> TestPlugin::value(clap_id param) const {
+    const auto* params = extension<clap_plugin_params_t>(clap_abi::k_ext_params);
+    double value = 0.0;
+    if (!params->get_value(plugin_, param, &value)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> TestPlugin::text(clap_id param, double value) const {
+    const auto* params = extension<clap_plugin_params_t>(clap_abi::k_ext_params);
+    char buffer[256];
+    if (!params->value_to_text(plugin_, param, value, buffer, sizeof buffer)) return std::nullopt;
+    return std::string(buffer);
+}
+
+std::optional<double> TestPlugin::parse(clap_id param, const std::string& text) const {
+    const auto* params = extension<clap_plugin_params_t>(clap_abi::k_ext_params);
+    double value = 0.0;
+    if (!params->text_to_value(plugin_, param, text.c_str(), &value)) return std::nullopt;
+    return value;
+}
+
+void TestPlugin::flush(const InputEvents* in, OutputEvents* out) {
+    const auto* params = extension<clap_plugin_params_t>(clap_abi::k_ext_params);
+    InputEvents no_events;
+    OutputEvents ignored;
+    params->flush(plugin_, (in != nullptr ? *in : no_events).clap(), (out != nullptr ? *out : ignored).clap());
+}
+
+std::vector<uint8_t> TestPlugin::save() const {
+    const auto* state = extension<clap_plugin_state_t>(clap_abi::k_ext_state);
+    MemoryOutput output;
+    if (!state->save(plugin_, output.clap())) return {};
+    return output.bytes;
+}
+
+bool TestPlugin::load(const std::vector<uint8_t>& bytes) {
+    const auto* state = extension<clap_plugin_state_t>(clap_abi::k_ext_state);
+    MemoryInput input(bytes);
+    return state->load(plugin_, input.clap());
+}
+
+uint32_t TestPlugin::latency() const {
+    return extension<clap_plugin_latency_t>(clap_abi::k_ext_latency)->get(plugin_);
+}
+
+uint32_t TestPlugin::tail() const { return extension<clap_plugin_tail_t>(clap_abi::k_ext_tail)->get(plugin_); }
+
+std::vector<uint8_t> state_blob(const std::string& document) {
+    std::vector<uint8_t> blob(8);
+    const uint64_t size = document.size();
+    for (int i = 0; i < 8; ++i) blob[i] = static_cast<uint8_t>(size >> (8 * i));
+    blob.insert(blob.end(), document.begin(), document.end());
+    return blob;
+}
+
+std::string state_document(const std::vector<uint8_t>& blob) {
+    return blob.size() < 8 ? std::string() : std::string(blob.begin() + 8, blob.end());
+}
+
+}  // namespace test_host

@@ -1,0 +1,91 @@
+#pragma once
+// A small in-process CLAP host for tests: a clap_host_t that records what the
+// plug-in asks of it, and a plug-in instance driven through the C ABI.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clap_abi/clap.hpp"
+#include "event_lists.hpp"
+
+namespace test_host {
+
+// What the plug-in asked the host for.
+struct HostRequests {
+    int latency_changed = 0;
+    int restarts = 0;
+    int flushes = 0;
+    int rescans = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> resizes;
+};
+
+class TestHost {
+public:
+    TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    const clap_host_t* clap() const { return &host_; }
+    HostRequests requests;
+    bool on_audio_thread = false;  // what the thread check answers
+    bool offer_extensions = true;  // false: a host without any extension
+
+private:
+    clap_host_t host_;
+};
+
+// Interleaving-free audio: one vector per channel, processed in place.
+using Channels = std::vector<std::vector<float>>;
+
+class TestPlugin {
+public:
+    // Creates `plugin_id` from `factory` and initialises it; check created().
+    TestPlugin(const clap_plugin_factory_t& factory, TestHost& host, const char* plugin_id);
+    ~TestPlugin();
+    TestPlugin(const TestPlugin&) = delete;
+    TestPlugin& operator=(const TestPlugin&) = delete;
+
+    bool created() const { return plugin_ != nullptr; }
+    const clap_plugin_t* clap() const { return plugin_; }
+
+    template <class Extension>
+    const Extension* extension(const char* id) const {
+        return static_cast<const Extension*>(plugin_->get_extension(plugin_, id));
+    }
+
+    bool activate(double sample_rate, uint32_t max_frames = 4096);
+    void deactivate();
+    bool start_processing();
+
+    // Processes `frames` of `audio` in place (separate input and output
+    // buffers unless `in_place`); `audio` must hold `frames` per channel.
+    clap_process_status process(Channels& audio, uint32_t frames, const InputEvents* events = nullptr,
+                                OutputEvents* out = nullptr, bool in_place = false);
+    // One block of silence.
+    clap_process_status process_silence(uint32_t frames, uint32_t channels = 2);
+
+    // Parameters on the host's value scale.
+    std::optional<double> value(clap_id param) const;
+    std::optional<std::string> text(clap_id param, double value) const;
+    std::optional<double> parse(clap_id param, const std::string& text) const;
+    void flush(const InputEvents* in, OutputEvents* out);
+
+    std::vector<uint8_t> save() const;
+    bool load(const std::vector<uint8_t>& bytes);
+
+    uint32_t latency() const;
+    uint32_t tail() const;
+
+private:
+    const clap_plugin_t* plugin_ = nullptr;
+    bool active_ = false;
+    bool processing_ = false;
+};
+
+// A state blob: the 8-byte little-endian length, then `document`.
+std::vector<uint8_t> state_blob(const std::string& document);
+// The document of a blob (no length check).
+std::string state_document(const std::vector<uint8_t>& blob);
+
+}  // namespace test_host

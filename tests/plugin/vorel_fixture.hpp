@@ -1,0 +1,40 @@
+#pragma once
+// The built vorel.clap, opened once per test binary, and a fixture with a
+// fresh host and plug-in instance per test.
+#include <gtest/gtest.h>
+
+#include "test_host.hpp"
+
+namespace vorel_test {
+
+inline constexpr const char* k_plugin_id = "com.ostrelaudio.ostrel.vorel";
+
+const clap_plugin_entry_t& entry();
+const clap_plugin_factory_t& factory();
+
+// Host ids of the fifteen parameters, in host order.
+namespace ids {
+inline constexpr clap_id source = 1250977819;
+inline constexpr clap_id note = 3387378;
+inline constexpr clap_id scale = 109250890;
+inline constexpr clap_id bends = 93622874;
+inline constexpr clap_id tilt = 3560125;
+inline constexpr clap_id odd_even = 1642072824;
+inline constexpr clap_id between = 1930849288;
+inline constexpr clap_id width = 113126854;
+inline constexpr clap_id smooth = 1248949678;
+inline constexpr clap_id gate = 3165387;
+inline constexpr clap_id mix = 108124;
+inline constexpr clap_id output = 1141971201;
+inline constexpr clap_id harmonics = 1727365094;
+inline constexpr clap_id snap = 3534794;
+inline constexpr clap_id bypass = 773352680;
+}  // namespace ids
+
+class VorelTest : public ::testing::Test {
+protected:
+    test_host::TestHost host;
+    test_host::TestPlugin plugin{factory(), host, k_plugin_id};
+};
+
+}  // namespace vorel_test
