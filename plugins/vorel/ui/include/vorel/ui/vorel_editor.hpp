@@ -1,0 +1,38 @@
+#pragma once
+// The contents of Vorel's editor window, one object per plug-in instance. A
+// window layer drives it: open() when a window and its ImGui context are
+// created, run_frame() for every frame. Nothing here touches the platform.
+#include <cstdint>
+
+#include "framework/param_setter.hpp"
+#include "ui/frame_client.hpp"
+#include "vorel/plugin/editor_link.hpp"
+#include "vorel/ui/editor_state.hpp"
+#include "vorel/ui/item_rects.hpp"
+
+namespace vorel {
+
+// Meters and readouts keep moving without input: at least 25 frames a second.
+inline constexpr uint64_t k_redraw_interval_ns = 40'000'000;
+
+class VorelEditor final : public ui::FrameClient {
+public:
+    VorelEditor(EditorLink link, framework::ParamSetter& setter);
+
+    void open() override;
+    // Drains the snapshots, reads the parameters and gains, lays out the
+    // window (the widgets edit a copy) and writes the differences back.
+    ui::FrameRequest run_frame() override;
+
+    const EditorState& state() const { return state_; }
+    // Where the last frame put each named control.
+    const ItemRects& items() const { return items_; }
+
+private:
+    EditorLink link_;
+    framework::ParamSetter& setter_;
+    EditorState state_;
+    ItemRects items_;
+};
+
+}  // namespace vorel

@@ -1,0 +1,18 @@
+#pragma once
+// Sends the edits of one editor frame back: drawn gains into gains_lock,
+// everything else to the host as parameter changes inside edit gestures.
+#include "framework/param_setter.hpp"
+#include "vorel/core/settings.hpp"
+#include "vorel/plugin/vorel_params.hpp"
+#include "vorel/ui/editor_state.hpp"
+
+namespace vorel {
+
+// Compares the edited copy with the unedited one field by field. While a
+// pointer button is down the gestures of the continuous parameters stay open
+// (one per dragged parameter); they end in the first frame without one.
+// Stepped parameters and switches always get begin, value and end at once.
+void write_back(const Settings& before, const Settings& after, bool pointer_down,
+                OpenGestures& open_gestures, VorelParams& params, framework::ParamSetter& setter);
+
+}  // namespace vorel

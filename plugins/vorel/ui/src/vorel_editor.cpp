@@ -1,0 +1,41 @@
+#include "vorel/ui/vorel_editor.hpp"
+
+#include <imgui.h>
+
+#include "frame.hpp"
+#include "ui/fonts.hpp"
+#include "ui/theme.hpp"
+#include "vorel/ui/readout.hpp"
+#include "vorel/ui/write_back.hpp"
+#include "window_layout.hpp"
+
+namespace vorel {
+
+VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter)
+    : link_(std::move(link)), setter_(setter) {}
+
+void VorelEditor::open() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the host saves everything the editor keeps
+    io.ConfigDragClickToInputText = true;  // a click on a value field types a number
+    ui::install_fonts(io);
+    ui::apply_theme(ImGui::GetStyle());
+}
+
+ui::FrameRequest VorelEditor::run_frame() {
+    ImGui::NewFrame();
+    drain_snapshots(*link_.snapshots, state_.readout);
+    VorelParams& params = *link_.params;
+    const Settings before = build_settings(params, params.gains_lock.read());
+    Settings after = before;
+
+    items_.clear();
+    Frame frame{after, state_, items_};
+    const auto resize = lay_out_window(frame);
+    ImGui::Render();
+
+    write_back(before, after, state_.pointer_down, state_.open_gestures, params, setter_);
+    return {k_redraw_interval_ns, resize};
+}
+
+}  // namespace vorel

@@ -1,0 +1,15 @@
+#include <memory>
+
+#include "ui/window_editor.hpp"
+#include "vorel/plugin/editor_link.hpp"
+#include "vorel/ui/vorel_editor.hpp"
+
+namespace vorel {
+
+std::unique_ptr<framework::Editor> make_editor(EditorLink link, framework::ParamSetter& setter,
+                                               framework::EditorHost& host) {
+    framework::EditorSize& size = link.params->editor_size;
+    return ui::make_window_editor(size, host, std::make_unique<VorelEditor>(std::move(link), setter));
+}
+
+}  // namespace vorel
