@@ -1,0 +1,96 @@
+#pragma once
+// A Vorel editor driven without a window: an ImGui context of its own with
+// the real fonts and theme, synthetic pointer and keys, and the framework's
+// part played by hand, recording every parameter edit and applying the values
+// after each frame as the framework does after a processed block.
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <imgui.h>
+
+#include "framework/param_setter.hpp"
+#include "vorel/plugin/editor_link.hpp"
+#include "vorel/ui/vorel_editor.hpp"
+
+namespace vorel::test {
+
+using framework::ParamEdit;
+
+class EditorHarness {
+public:
+    static inline const ImVec2 k_window{1040.0f, 650.0f};
+
+    EditorHarness();
+    ~EditorHarness();
+    EditorHarness(const EditorHarness&) = delete;
+    EditorHarness& operator=(const EditorHarness&) = delete;
+
+    // The window comes and goes; the editor object stays.
+    void open_window();
+    void close_window();
+
+    // One frame with the current input; then the edits it sent are recorded
+    // and their values applied to the parameters.
+    ui::FrameRequest frame();
+
+    // Input for the coming frames.
+    void move_to(ImVec2 at) { pointer_ = at; }
+    void press() { button_down_ = true; }
+    void release() { button_down_ = false; }
+    void hold_shift(bool held) { shift_ = held; }
+    // Down for one frame and up for the next: two frames.
+    void tap_key(ImGuiKey key);
+
+    // Idle frames until a new press can no longer make a double-click.
+    void pause();
+
+    // Whole gestures, each running the frames it needs.
+    void click(ImVec2 at);
+    // Pointer to `at` in one frame, button down in the next; released later.
+    void press_at(ImVec2 at);
+    void double_click(ImVec2 at);
+    // Press at `from`, one frame at each point, release at the last one.
+    void drag(ImVec2 from, std::initializer_list<ImVec2> through);
+
+    // The named item of the last frame; fails the test when it is missing.
+    ItemRect item(std::string_view name) const;
+    bool has_item(std::string_view name) const { return editor_.items().find(name).has_value(); }
+    // The centre of a knob's dial (knobs are found by caption).
+    ImVec2 dial(std::string_view caption, float diameter) const;
+
+    VorelParams& params() { return *params_; }
+    SnapshotQueue& snapshots() { return *snapshots_; }
+    const EditorState& state() const { return editor_.state(); }
+    Gains gains() const { return params_->gains_lock.read(); }
+    // Every edit sent since the last call.
+    std::vector<ParamEdit> take_edits();
+
+private:
+    void apply(const ParamEdit& edit);
+
+    std::shared_ptr<VorelParams> params_;
+    std::shared_ptr<SnapshotQueue> snapshots_;
+    framework::ParamSetter setter_;
+    VorelEditor editor_;
+    ImGuiContext* context_ = nullptr;
+    std::vector<ParamEdit> edits_;
+    ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
+    bool button_down_ = false;
+    bool shift_ = false;
+    ImGuiKey key_down_ = -1;
+};
+
+// The gain canvas's plot, as the canvas lays it out in its rectangle.
+struct CanvasPlot {
+    explicit CanvasPlot(ItemRect canvas);
+    // The middle of harmonic n's column at the height of `db`.
+    ImVec2 at(unsigned harmonic, float db) const;
+    float left, right, top, bottom, column_width;
+};
+
+// Edits compressed for comparing: "begin tilt", "set tilt 0.75", "end tilt".
+std::vector<std::string> describe(const std::vector<ParamEdit>& edits, VorelParams& params);
+
+}  // namespace vorel::test

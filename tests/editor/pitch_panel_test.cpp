@@ -1,0 +1,143 @@
+// The pitch source choice, the detail button and its popup with the note grid.
+#include <gtest/gtest.h>
+
+#include "editor_harness.hpp"
+#include "pitch_panel.hpp"
+
+namespace vorel::test {
+namespace {
+
+class PitchPanel : public ::testing::Test {
+protected:
+    void SetUp() override { harness.frame(); }
+    void fixed_note(int32_t note) {
+        harness.params().source.set(2);
+        harness.params().pitch_params.note.set(note);
+        harness.frame();
+    }
+    void open_popup() {
+        harness.click(harness.item("detail").centre());
+        harness.pause();
+    }
+    int32_t note() { return harness.params().pitch_params.note.value(); }
+    void press_item(const char* name) {
+        harness.click(harness.item(name).centre());
+        harness.pause();
+    }
+
+    EditorHarness harness;
+};
+
+TEST_F(PitchPanel, SourceLabelsSetTheSourceAndMidiHidesTheDetailButton) {
+    EXPECT_TRUE(harness.has_item("detail"));
+    harness.click(harness.item("MIDI").centre());
+    EXPECT_EQ(describe(harness.take_edits(), harness.params()),
+              (std::vector<std::string>{"begin source", "set source 0.5", "end source"}));
+    harness.frame();
+    EXPECT_FALSE(harness.has_item("detail"));
+    // Read left to right: caption, AUDIO, MIDI, NOTE.
+    EXPECT_LT(harness.item("AUDIO").max.x, harness.item("MIDI").min.x);
+    EXPECT_LT(harness.item("MIDI").max.x, harness.item("NOTE").min.x);
+    EXPECT_LT(harness.item("NOTE").max.x, harness.item("BYPASS").min.x);
+}
+
+TEST_F(PitchPanel, DetailButtonTexts) {
+    struct Case {
+        Source source;
+        Pitch pitch;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Source::Note, {false, Scale::Off, 29}, "F1"},
+        {Source::Note, {true, Scale::Major, 72}, "C5"},
+        {Source::Audio, {false, Scale::Major, 29}, "F MAJ"},
+        {Source::Audio, {false, Scale::Minor, 33}, "A MIN"},
+        {Source::Audio, {false, Scale::Root, 41}, "F ROOT"},
+        {Source::Audio, {true, Scale::Off, 29}, "BENDS"},
+        {Source::Audio, {false, Scale::Off, 29}, "KEY OFF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch), c.text);
+}
+
+TEST_F(PitchPanel, OctaveButtonsStayBetweenC0AndC5) {
+    fixed_note(29);
+    open_popup();
+    for (int32_t expected : {41, 53, 65, 65}) {
+        press_item("octave up");
+        EXPECT_EQ(note(), expected);
+    }
+    harness.params().pitch_params.note.set(29);
+    for (int32_t expected : {17, 17}) {
+        press_item("octave down");
+        EXPECT_EQ(note(), expected);
+    }
+}
+
+TEST_F(PitchPanel, NoteGridKeepsTheOctaveAndTheRange) {
+    fixed_note(72);
+    open_popup();
+    press_item("note C#");
+    EXPECT_EQ(note(), 72);
+
+    const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    for (int32_t i = 0; i < 12; ++i) {
+        harness.params().pitch_params.note.set(12);
+        harness.frame();
+        press_item((std::string("note ") + names[i]).c_str());
+        EXPECT_EQ(note(), 12 + i) << names[i];
+    }
+    EXPECT_EQ(harness.item("note C").max.x - harness.item("note C").min.x, 30.0f);
+    EXPECT_EQ(harness.item("note C").max.y - harness.item("note C").min.y, 22.0f);
+}
+
+TEST_F(PitchPanel, ThePopupOpensBelowTheButtonAndInsideTheWindow) {
+    fixed_note(29);
+    open_popup();
+    const ItemRect button = harness.item("detail");
+    EXPECT_GE(harness.item("note C").min.y, button.max.y);
+    EXPECT_LE(harness.item("note B").max.x, EditorHarness::k_window.x);
+    EXPECT_LE(harness.item("octave up").max.x, EditorHarness::k_window.x);
+}
+
+TEST_F(PitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
+    open_popup();
+    EXPECT_TRUE(harness.has_item("OFF"));
+    EXPECT_FALSE(harness.has_item("note F"));
+    press_item("MAJOR");
+    EXPECT_EQ(harness.params().pitch_params.scale.value(), 2);
+    harness.frame();
+    EXPECT_TRUE(harness.has_item("note F"));
+    EXPECT_FALSE(harness.has_item("octave up"));
+    press_item("Follow bends");
+    EXPECT_TRUE(harness.params().pitch_params.bends.value());
+    EXPECT_EQ(describe(harness.take_edits(), harness.params()),
+              (std::vector<std::string>{"begin scale", "set scale 0.6667", "end scale", "begin bends",
+                                        "set bends 1", "end bends"}));
+}
+
+TEST_F(PitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {
+    open_popup();
+    ASSERT_TRUE(harness.has_item("OFF"));
+    press_item("MINOR");
+    EXPECT_TRUE(harness.has_item("OFF"));
+    harness.tap_key(ImGuiKey_Escape);
+    EXPECT_FALSE(harness.has_item("OFF"));
+    EXPECT_EQ(harness.params().pitch_params.scale.value(), 1);
+
+    open_popup();
+    EXPECT_TRUE(harness.has_item("OFF"));
+    harness.click({20.0f, 600.0f});
+    harness.frame();
+    EXPECT_FALSE(harness.has_item("OFF"));
+}
+
+TEST_F(PitchPanel, TheDetailButtonTogglesThePopup) {
+    open_popup();
+    EXPECT_TRUE(harness.has_item("OFF"));
+    open_popup();
+    harness.frame();
+    EXPECT_FALSE(harness.has_item("OFF"));
+}
+
+}  // namespace
+}  // namespace vorel::test
