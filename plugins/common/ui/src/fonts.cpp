@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace ui {
@@ -31,21 +32,29 @@ std::size_t face_size(Face face) {
                                 : embedded::roboto_condensed_regular_size;
 }
 
+// The key a face is registered under; the atlas names each font "<key> <size>px".
+const char* face_key(Face face) { return face == Face::Medium ? "medium" : "regular"; }
+
 ImFont* add_face(ImFontAtlas& atlas, Face face, float size) {
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;  // the bytes live in the binary
-    std::snprintf(config.Name, sizeof config.Name, "%s %.0fpx",
-                   face == Face::Medium ? "medium" : "regular", size);
+    config.FontDataOwnedByAtlas = false;  // the atlas keeps a copy of its own
+    std::snprintf(config.Name, sizeof config.Name, "%s %.0fpx", face_key(face), size);
     // ImGui only reads font data it does not own.
     void* data = const_cast<unsigned char*>(face_bytes(face));
     return atlas.AddFontFromMemoryTTF(data, static_cast<int>(face_size(face)), size, &config,
                                       k_glyph_ranges);
 }
 
+bool registered_as(const ImFont& font, Face face) {
+    if (!font.ConfigData) return false;
+    const char* key = face_key(face);
+    const std::size_t length = std::strlen(key);
+    return std::strncmp(font.ConfigData->Name, key, length) == 0 && font.ConfigData->Name[length] == ' ';
+}
+
 Face face_of(const ImFont& font) {
-    const void* data = font.ConfigData ? font.ConfigData->FontData : nullptr;
-    if (data == face_bytes(Face::Regular)) return Face::Regular;
-    if (data == face_bytes(Face::Medium)) return Face::Medium;
+    if (registered_as(font, Face::Regular)) return Face::Regular;
+    if (registered_as(font, Face::Medium)) return Face::Medium;
     return Face::Mono;
 }
 
