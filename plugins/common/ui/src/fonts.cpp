@@ -60,6 +60,9 @@ Face face_of(const ImFont& font) {
 
 }  // namespace
 
+// ImGui has no fallback chain between fonts: a glyph missing from a face
+// draws the atlas's fallback character, so the ranges above cover every text
+// of the editor. The monospace style is ImGui's own default font.
 void install_fonts(ImGuiIO& io) {
     ImFontAtlas& atlas = *io.Fonts;
     atlas.Clear();
