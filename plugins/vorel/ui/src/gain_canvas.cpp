@@ -91,7 +91,7 @@ void edit_drawing(Gains& gains, std::optional<Stroke>& stroke, int c, float poin
 void handle_pointer(Frame& frame, const Geometry& g, bool clicked) {
     const bool dragged = ImGui::IsItemActive();
     const bool drag_started = ImGui::IsItemActivated();
-    if (dragged || drag_started || clicked) {
+    if ((dragged || drag_started || clicked) && ImGui::IsMousePosValid()) {
         const ImVec2 pointer = ImGui::GetIO().MousePos;
         const int c = g.column_at(pointer.x);
         if (clicked && double_clicked_now()) {
