@@ -60,20 +60,22 @@ TEST(EditorWindow, ViewReadoutAndOpenGesturesSurviveClosingTheWindow) {
     EXPECT_TRUE(harness.has_item("Gate"));
 }
 
-TEST(EditorWindow, TheResizeGripAsksForTheDraggedSizeButNotBelowTheMinimum) {
+TEST(EditorWindow, TheResizeGripFollowsThePointerButStopsAtTheMinimum) {
     EditorHarness harness;
     harness.frame();
-    const ImVec2 grip = harness.item("resize").centre();
-    harness.press_at(grip);
-    harness.move_to({1100.0f, 701.0f});
-    const ui::FrameRequest wider = harness.frame();
-    ASSERT_TRUE(wider.resize.has_value());
-    // pointer - the contents' top-left (8, 8) + half the 12 px grip
-    EXPECT_EQ(*wider.resize, (ui::LogicalSize{1098, 699}));
+    const ItemRect grip = harness.item("resize");
+    EXPECT_EQ(grip.max.x, EditorHarness::k_window.x - 8.0f);  // in the contents' corner
+    EXPECT_EQ(grip.max.y - grip.min.y, 12.0f);
+    const ImVec2 centre = grip.centre();
+    harness.press_at(centre);
+    // Grabbing alone asks for the size the window has.
+    EXPECT_EQ(*harness.frame().resize, (ui::LogicalSize{1040, 650}));
+
+    harness.move_to({centre.x + 60.0f, centre.y + 51.0f});
+    EXPECT_EQ(*harness.frame().resize, (ui::LogicalSize{1100, 701}));
 
     harness.move_to({100.0f, 100.0f});
-    const ui::FrameRequest smallest = harness.frame();
-    EXPECT_EQ(*smallest.resize, (ui::LogicalSize{960, 610}));
+    EXPECT_EQ(*harness.frame().resize, (ui::LogicalSize{960, 610}));
 
     harness.release();
     EXPECT_FALSE(harness.frame().resize.has_value());

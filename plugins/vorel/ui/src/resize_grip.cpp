@@ -27,13 +27,15 @@ void paint_grip(ImDrawList& painter, ImVec2 corner) {
 
 }  // namespace
 
-std::optional<ui::LogicalSize> resize_grip(ImVec2 contents_min, ImVec2 contents_max) {
+std::optional<ui::LogicalSize> resize_grip(ImVec2 window_min, ImVec2 window_max, ImVec2 contents_max) {
     const ImVec2 grip{k_grip_size, k_grip_size};
     ImGui::SetCursorScreenPos(contents_max - grip);
     ImGui::InvisibleButton("resize", grip);
     paint_grip(*ImGui::GetWindowDrawList(), contents_max);
     if (!ImGui::IsItemActive() || !ImGui::IsMousePosValid()) return std::nullopt;
-    const ImVec2 wanted = ImGui::GetIO().MousePos - contents_min + grip * 0.5f;
+    // Grabbing the grip's centre without moving asks for the present size.
+    const ImVec2 centre_to_corner = window_max - (contents_max - grip * 0.5f);
+    const ImVec2 wanted = ImGui::GetIO().MousePos - window_min + centre_to_corner;
     return ui::LogicalSize{side(wanted.x, k_min_window_size.width), side(wanted.y, k_min_window_size.height)};
 }
 

@@ -10,9 +10,10 @@ namespace vorel {
 
 inline constexpr ui::LogicalSize k_min_window_size{960, 610};
 
-// Placed at the bottom-right of the panel's contents; while it is dragged,
-// the size asked for: pointer - contents' top-left + half the grip, at least
-// the minimum, rounded to whole pixels.
-std::optional<ui::LogicalSize> resize_grip(ImVec2 contents_min, ImVec2 contents_max);
+// Placed at the bottom-right of the panel's contents. While it is dragged,
+// the window size that keeps the grip under the pointer: the pointer's
+// distance from the window's top-left plus the grip centre's distance to the
+// window's bottom-right corner; at least the minimum, in whole pixels.
+std::optional<ui::LogicalSize> resize_grip(ImVec2 window_min, ImVec2 window_max, ImVec2 contents_max);
 
 }  // namespace vorel

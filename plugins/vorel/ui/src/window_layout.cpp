@@ -71,7 +71,8 @@ std::optional<ui::LogicalSize> lay_out_window(Frame& frame) {
     ui::separator(k_separator_spacing);
     ui::label(frame.state.hint, ui::BODY, ui::MUTED);
 
-    const auto resize = resize_grip(contents_min, contents_max);
+    const ImVec2 window_min = ImGui::GetWindowPos();
+    const auto resize = resize_grip(window_min, window_min + ImGui::GetWindowSize(), contents_max);
     frame.items.note_last_item("resize");
     ImGui::End();
     return resize;
