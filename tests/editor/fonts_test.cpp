@@ -8,7 +8,7 @@
 namespace vorel::test {
 namespace {
 
-TEST(Fonts, EveryStyleTheEditorDrawsIsLoadedWithItsSpecialGlyphs) {
+TEST(EditorFonts, EveryStyleTheEditorDrawsIsLoadedWithItsSpecialGlyphs) {
     EditorHarness harness;  // opens a window: fonts and theme are built
     const ui::TextStyle styles[] = {ui::regular(9.0f),  ui::regular(10.0f), ui::regular(11.0f),
                                     ui::regular(12.0f), ui::regular(13.0f), ui::regular(14.0f),

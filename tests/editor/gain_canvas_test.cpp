@@ -8,7 +8,7 @@
 namespace vorel::test {
 namespace {
 
-class GainCanvas : public ::testing::Test {
+class EditorGainCanvas : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
     CanvasPlot plot() const { return CanvasPlot(harness.item("canvas")); }
@@ -16,7 +16,7 @@ protected:
     EditorHarness harness;
 };
 
-TEST_F(GainCanvas, AStrokeThatSkipsColumnsDrawsAStraightLineAcrossThem) {
+TEST_F(EditorGainCanvas, AStrokeThatSkipsColumnsDrawsAStraightLineAcrossThem) {
     harness.drag(plot().at(2, 12.0f), {plot().at(10, -24.0f)});
     const Gains g = harness.gains();
     EXPECT_FLOAT_EQ(g[5], -6.0f);  // harmonic 6, half-way
@@ -25,7 +25,7 @@ TEST_F(GainCanvas, AStrokeThatSkipsColumnsDrawsAStraightLineAcrossThem) {
     EXPECT_EQ(g[10], 0.0f);
 }
 
-TEST_F(GainCanvas, GoingBackOverDrawnColumnsRedrawsThemFromTheNewLine) {
+TEST_F(EditorGainCanvas, GoingBackOverDrawnColumnsRedrawsThemFromTheNewLine) {
     harness.drag(plot().at(2, 12.0f), {plot().at(6, 12.0f), plot().at(4, -24.0f)});
     const Gains g = harness.gains();
     EXPECT_FLOAT_EQ(g[5], 12.0f);    // harmonic 6: the far end of the stroke
@@ -34,7 +34,7 @@ TEST_F(GainCanvas, GoingBackOverDrawnColumnsRedrawsThemFromTheNewLine) {
     EXPECT_FLOAT_EQ(g[2], 12.0f);    // harmonic 3, from the first part only
 }
 
-TEST_F(GainCanvas, DrawnValuesSnapToZeroWithinFourTenthsOfADecibelAndStopAtTheRange) {
+TEST_F(EditorGainCanvas, DrawnValuesSnapToZeroWithinFourTenthsOfADecibelAndStopAtTheRange) {
     const CanvasPlot p = plot();
     const float db_per_px = 36.0f / (p.bottom - p.top);
     ASSERT_LT(2.0f * db_per_px, 0.4f);  // two pixels off the zero line snap
@@ -62,7 +62,7 @@ TEST_F(GainCanvas, DrawnValuesSnapToZeroWithinFourTenthsOfADecibelAndStopAtTheRa
     }
 }
 
-TEST_F(GainCanvas, ShiftDragRaisesByFiveDecibelsForTheFullPlotHeightAndNeverBeyondTwelve) {
+TEST_F(EditorGainCanvas, ShiftDragRaisesByFiveDecibelsForTheFullPlotHeightAndNeverBeyondTwelve) {
     const CanvasPlot p = plot();
     const ImVec2 start = p.at(5, -12.0f);
     const float height = p.bottom - p.top;
@@ -75,7 +75,7 @@ TEST_F(GainCanvas, ShiftDragRaisesByFiveDecibelsForTheFullPlotHeightAndNeverBeyo
     EXPECT_EQ(harness.gains()[3], 0.0f);
 }
 
-TEST_F(GainCanvas, DoubleClickResetsExactlyThatHarmonic) {
+TEST_F(EditorGainCanvas, DoubleClickResetsExactlyThatHarmonic) {
     Gains drawn;
     drawn.fill(-12.0f);
     harness.params().gains_lock.write(drawn);
@@ -87,7 +87,7 @@ TEST_F(GainCanvas, DoubleClickResetsExactlyThatHarmonic) {
     }
 }
 
-TEST_F(GainCanvas, AStrokeEndsWithItsDrag) {
+TEST_F(EditorGainCanvas, AStrokeEndsWithItsDrag) {
     harness.drag(plot().at(3, 6.0f), {plot().at(5, 6.0f)});
     EXPECT_FALSE(harness.state().stroke.has_value());
     // A new drag starts afresh: nothing is drawn between the two strokes.
@@ -96,7 +96,7 @@ TEST_F(GainCanvas, AStrokeEndsWithItsDrag) {
     EXPECT_FLOAT_EQ(harness.gains()[8], -6.0f);
 }
 
-TEST_F(GainCanvas, PointerFarOutsideThePlotStaysWithinTheColumns) {
+TEST_F(EditorGainCanvas, PointerFarOutsideThePlotStaysWithinTheColumns) {
     const CanvasPlot p = plot();
     harness.drag({p.left - 30.0f, p.top}, {{p.right + 500.0f, p.bottom}});
     const Gains g = harness.gains();
@@ -104,7 +104,7 @@ TEST_F(GainCanvas, PointerFarOutsideThePlotStaysWithinTheColumns) {
     EXPECT_FLOAT_EQ(g[31], -24.0f);
 }
 
-TEST_F(GainCanvas, HoveringAColumnDescribesItInTheHintLine) {
+TEST_F(EditorGainCanvas, HoveringAColumnDescribesItInTheHintLine) {
     EngineSnapshot snapshot;
     snapshot.frequency = 110.0f;
     harness.snapshots().publish(snapshot);
@@ -121,7 +121,7 @@ TEST_F(GainCanvas, HoveringAColumnDescribesItInTheHintLine) {
     EXPECT_EQ(harness.state().hint, k_intro_text);
 }
 
-TEST_F(GainCanvas, HintWithoutANoteHasNoFrequencyAndShowsTheShapedGain) {
+TEST_F(EditorGainCanvas, HintWithoutANoteHasNoFrequencyAndShowsTheShapedGain) {
     harness.params().tilt.set(3.0f);
     harness.move_to(plot().at(2, 0.0f));
     harness.frame();
@@ -129,7 +129,7 @@ TEST_F(GainCanvas, HintWithoutANoteHasNoFrequencyAndShowsTheShapedGain) {
               "Harmonic 2: drawn +0.0 dB, effective +3.0 dB. Drag to draw, Shift-drag fine, double-click resets.");
 }
 
-TEST_F(GainCanvas, EachFrameThatChangesGainsStoresAllOfThem) {
+TEST_F(EditorGainCanvas, EachFrameThatChangesGainsStoresAllOfThem) {
     const CanvasPlot p = plot();
     harness.press_at(p.at(1, 6.0f));
     EXPECT_FLOAT_EQ(harness.gains()[0], 6.0f);  // stored in the frame of the press

@@ -10,7 +10,7 @@ namespace {
 constexpr float k_big = 80.0f;
 constexpr float k_small = 54.0f;
 
-class MacroKnobs : public ::testing::Test {
+class EditorMacroKnobs : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
     void show_advanced() {
@@ -31,7 +31,7 @@ protected:
     EditorHarness harness;
 };
 
-TEST_F(MacroKnobs, DraggingUpByHalfTheSweepMovesHalfTheRangeAndShiftTenTimesLess) {
+TEST_F(EditorMacroKnobs, DraggingUpByHalfTheSweepMovesHalfTheRangeAndShiftTenTimesLess) {
     drag_up(harness.dial("Tilt", k_big), 90.0f);
     EXPECT_NEAR(harness.params().tilt.value(), 12.0f, 1e-4f);
 
@@ -42,7 +42,7 @@ TEST_F(MacroKnobs, DraggingUpByHalfTheSweepMovesHalfTheRangeAndShiftTenTimesLess
     EXPECT_NEAR(harness.params().tilt.value(), 1.2f, 1e-5f);
 }
 
-TEST_F(MacroKnobs, ADragSendsOneGestureWithAValuePerFrameThatChangedIt) {
+TEST_F(EditorMacroKnobs, ADragSendsOneGestureWithAValuePerFrameThatChangedIt) {
     const ImVec2 dial = harness.dial("Tilt", k_big);
     harness.press_at(dial);
     harness.move_to({dial.x, dial.y - 30.0f});
@@ -58,7 +58,7 @@ TEST_F(MacroKnobs, ADragSendsOneGestureWithAValuePerFrameThatChangedIt) {
     EXPECT_FALSE(harness.state().open_gestures[0]);
 }
 
-TEST_F(MacroKnobs, ArrowKeysStepAFocusedKnobWithinItsRange) {
+TEST_F(EditorMacroKnobs, ArrowKeysStepAFocusedKnobWithinItsRange) {
     harness.click(harness.dial("Width", k_big));
     harness.take_edits();
     harness.tap_key(ImGuiKey_UpArrow);
@@ -80,7 +80,7 @@ TEST_F(MacroKnobs, ArrowKeysStepAFocusedKnobWithinItsRange) {
     EXPECT_EQ(harness.params().width.value(), 50.0f);
 }
 
-TEST_F(MacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
+TEST_F(EditorMacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
     harness.click(harness.dial("Width", k_big));
     const ImVec2 corner = harness.item("canvas").min;
     harness.click({corner.x + 2.0f, corner.y + 2.0f});
@@ -88,7 +88,7 @@ TEST_F(MacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
     EXPECT_EQ(harness.params().width.value(), 20.0f);
 }
 
-TEST_F(MacroKnobs, DoubleClickRestoresTheDefault) {
+TEST_F(EditorMacroKnobs, DoubleClickRestoresTheDefault) {
     show_advanced();
     harness.params().gate.set(-30.0f);
     harness.frame();
@@ -96,7 +96,7 @@ TEST_F(MacroKnobs, DoubleClickRestoresTheDefault) {
     EXPECT_EQ(harness.params().gate.value(), -42.0f);
 }
 
-TEST_F(MacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
+TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
     show_advanced();
     harness.take_edits();
     const ImVec2 dial = harness.dial("Harmonics", k_small);
@@ -106,13 +106,13 @@ TEST_F(MacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
               (std::vector<std::string>{"begin harmonics", "set harmonics 0.7083", "end harmonics"}));
 }
 
-TEST_F(MacroKnobs, HoveringAKnobDescribesIt) {
+TEST_F(EditorMacroKnobs, HoveringAKnobDescribesIt) {
     harness.move_to(harness.dial("Mix", k_small));
     harness.frame();
     EXPECT_EQ(harness.state().hint, "Blend with the delayed dry signal.");
 }
 
-TEST_F(MacroKnobs, MainShowsSixKnobsAndAdvancedNineWithTheSnapToggle) {
+TEST_F(EditorMacroKnobs, MainShowsSixKnobsAndAdvancedNineWithTheSnapToggle) {
     const char* main_knobs[] = {"Tilt", "Odd/Even", "Between", "Width", "Mix", "Output"};
     const char* advanced_only[] = {"Harmonics", "Smooth", "Gate", "SNAP TO SEMITONE"};
     for (const char* name : main_knobs) EXPECT_TRUE(harness.has_item(name)) << name;

@@ -7,7 +7,7 @@
 namespace vorel::test {
 namespace {
 
-class PitchPanel : public ::testing::Test {
+class EditorPitchPanel : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
     void fixed_note(int32_t note) {
@@ -28,7 +28,7 @@ protected:
     EditorHarness harness;
 };
 
-TEST_F(PitchPanel, SourceLabelsSetTheSourceAndMidiHidesTheDetailButton) {
+TEST_F(EditorPitchPanel, SourceLabelsSetTheSourceAndMidiHidesTheDetailButton) {
     EXPECT_TRUE(harness.has_item("detail"));
     harness.click(harness.item("MIDI").centre());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
@@ -41,7 +41,7 @@ TEST_F(PitchPanel, SourceLabelsSetTheSourceAndMidiHidesTheDetailButton) {
     EXPECT_LT(harness.item("NOTE").max.x, harness.item("BYPASS").min.x);
 }
 
-TEST_F(PitchPanel, DetailButtonTexts) {
+TEST_F(EditorPitchPanel, DetailButtonTexts) {
     struct Case {
         Source source;
         Pitch pitch;
@@ -59,7 +59,7 @@ TEST_F(PitchPanel, DetailButtonTexts) {
     for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch), c.text);
 }
 
-TEST_F(PitchPanel, OctaveButtonsStayBetweenC0AndC5) {
+TEST_F(EditorPitchPanel, OctaveButtonsStayBetweenC0AndC5) {
     fixed_note(29);
     open_popup();
     for (int32_t expected : {41, 53, 65, 65}) {
@@ -73,7 +73,7 @@ TEST_F(PitchPanel, OctaveButtonsStayBetweenC0AndC5) {
     }
 }
 
-TEST_F(PitchPanel, NoteGridKeepsTheOctaveAndTheRange) {
+TEST_F(EditorPitchPanel, NoteGridKeepsTheOctaveAndTheRange) {
     fixed_note(72);
     open_popup();
     press_item("note C#");
@@ -90,7 +90,7 @@ TEST_F(PitchPanel, NoteGridKeepsTheOctaveAndTheRange) {
     EXPECT_EQ(harness.item("note C").max.y - harness.item("note C").min.y, 22.0f);
 }
 
-TEST_F(PitchPanel, ThePopupOpensBelowTheButtonAndInsideTheWindow) {
+TEST_F(EditorPitchPanel, ThePopupOpensBelowTheButtonAndInsideTheWindow) {
     fixed_note(29);
     open_popup();
     const ItemRect button = harness.item("detail");
@@ -99,7 +99,7 @@ TEST_F(PitchPanel, ThePopupOpensBelowTheButtonAndInsideTheWindow) {
     EXPECT_LE(harness.item("octave up").max.x, EditorHarness::k_window.x);
 }
 
-TEST_F(PitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
+TEST_F(EditorPitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
     open_popup();
     EXPECT_TRUE(harness.has_item("OFF"));
     EXPECT_FALSE(harness.has_item("note F"));
@@ -115,7 +115,7 @@ TEST_F(PitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
                                         "set bends 1", "end bends"}));
 }
 
-TEST_F(PitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {
+TEST_F(EditorPitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {
     open_popup();
     ASSERT_TRUE(harness.has_item("OFF"));
     press_item("MINOR");
@@ -131,7 +131,7 @@ TEST_F(PitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {
     EXPECT_FALSE(harness.has_item("OFF"));
 }
 
-TEST_F(PitchPanel, TheDetailButtonTogglesThePopup) {
+TEST_F(EditorPitchPanel, TheDetailButtonTogglesThePopup) {
     open_popup();
     EXPECT_TRUE(harness.has_item("OFF"));
     open_popup();

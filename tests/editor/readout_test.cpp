@@ -17,7 +17,7 @@ EngineSnapshot with_level(float db) {
     return s;
 }
 
-TEST(LevelHold, AFallIsThreeDecibelsPerSnapshotAndARiseShowsAtOnce) {
+TEST(EditorLevelHold, AFallIsThreeDecibelsPerSnapshotAndARiseShowsAtOnce) {
     EngineSnapshot readout = with_level(-10.0f);
     for (float shown : {-13.0f, -16.0f, -19.0f}) {
         take_snapshot(readout, with_level(-60.0f));
@@ -36,13 +36,13 @@ TEST(LevelHold, AFallIsThreeDecibelsPerSnapshotAndARiseShowsAtOnce) {
     EXPECT_EQ(snapshots, 22);
 }
 
-TEST(LevelHold, ASideThatIsNotANumberIsIgnored) {
+TEST(EditorLevelHold, ASideThatIsNotANumberIsIgnored) {
     EXPECT_EQ(held_level(NAN, -20.0f), -20.0f);
     EXPECT_EQ(held_level(-20.0f, NAN), -23.0f);
     EXPECT_TRUE(std::isnan(held_level(NAN, NAN)));
 }
 
-TEST(LevelHold, EveryQueuedSnapshotStepsOnceAndTheNewestIsShown) {
+TEST(EditorLevelHold, EveryQueuedSnapshotStepsOnceAndTheNewestIsShown) {
     EditorHarness harness;
     harness.frame();
     EXPECT_EQ(harness.state().readout.level_in[0], -120.0f);
@@ -63,7 +63,7 @@ TEST(LevelHold, EveryQueuedSnapshotStepsOnceAndTheNewestIsShown) {
     EXPECT_EQ(harness.state().readout.level_out[0], -16.0f);
 }
 
-TEST(NoteLines, EachStateOfTheReadout) {
+TEST(EditorNoteLines, EachStateOfTheReadout) {
     struct Case {
         std::optional<uint8_t> note;
         float frequency;
@@ -91,7 +91,7 @@ TEST(NoteLines, EachStateOfTheReadout) {
     }
 }
 
-TEST(StatusLine, LookaheadAndWhereThePitchComesFrom) {
+TEST(EditorStatusLine, LookaheadAndWhereThePitchComesFrom) {
     struct Case {
         Source source;
         Pitch pitch;

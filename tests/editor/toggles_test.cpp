@@ -6,7 +6,7 @@
 namespace vorel::test {
 namespace {
 
-class Toggles : public ::testing::Test {
+class EditorToggles : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
     EditorHarness harness;
@@ -18,7 +18,7 @@ Gains shape_of(float (*gain)(unsigned)) {
     return g;
 }
 
-TEST_F(Toggles, EachShapeRewritesAllDrawnGains) {
+TEST_F(EditorToggles, EachShapeRewritesAllDrawnGains) {
     struct Case {
         const char* button;
         Gains expected;
@@ -37,7 +37,7 @@ TEST_F(Toggles, EachShapeRewritesAllDrawnGains) {
     EXPECT_TRUE(harness.take_edits().empty());
 }
 
-TEST_F(Toggles, OddOnlyThenDoubleClickOnHarmonicTwo) {
+TEST_F(EditorToggles, OddOnlyThenDoubleClickOnHarmonicTwo) {
     harness.click(harness.item("ODD ONLY").centre());
     harness.double_click(CanvasPlot(harness.item("canvas")).at(2, -12.0f));
     const Gains g = harness.gains();
@@ -46,13 +46,13 @@ TEST_F(Toggles, OddOnlyThenDoubleClickOnHarmonicTwo) {
     for (unsigned n = 1; n <= 31; n += 2) EXPECT_EQ(g[n - 1], 0.0f) << n;
 }
 
-TEST_F(Toggles, HoveringAShapeDescribesIt) {
+TEST_F(EditorToggles, HoveringAShapeDescribesIt) {
     harness.move_to(harness.item("HOLLOW").centre());
     harness.frame();
     EXPECT_EQ(harness.state().hint, "Cut harmonics 2\u20134: scooped, vocal growl body.");
 }
 
-TEST_F(Toggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
+TEST_F(EditorToggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
     harness.click(harness.item("BYPASS").centre());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin bypass", "set bypass 1", "end bypass"}));
@@ -73,7 +73,7 @@ TEST_F(Toggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
     EXPECT_FALSE(harness.params().snap.value());
 }
 
-TEST_F(Toggles, TheViewToggleSelectsOnlyOnAClickOnTheOtherView) {
+TEST_F(EditorToggles, TheViewToggleSelectsOnlyOnAClickOnTheOtherView) {
     EXPECT_FALSE(harness.state().advanced);
     harness.click(harness.item("MAIN").centre());
     EXPECT_FALSE(harness.state().advanced);

@@ -9,7 +9,7 @@
 namespace vorel::test {
 namespace {
 
-class WriteBack : public ::testing::Test {
+class EditorWriteBack : public ::testing::Test {
 protected:
     std::vector<std::string> run(const Settings& after, bool pointer_down) {
         write_back(before, after, pointer_down, open, params, setter);
@@ -26,7 +26,7 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-TEST_F(WriteBack, AContinuousEditWhileThePointerIsDownKeepsItsGestureOpenUntilRelease) {
+TEST_F(EditorWriteBack, AContinuousEditWhileThePointerIsDownKeepsItsGestureOpenUntilRelease) {
     Settings after = before;
     after.tilt = 6.0f;
     EXPECT_EQ(run(after, true), (Lines{"begin tilt", "set tilt 0.75"}));
@@ -38,7 +38,7 @@ TEST_F(WriteBack, AContinuousEditWhileThePointerIsDownKeepsItsGestureOpenUntilRe
     EXPECT_FALSE(open[0]);
 }
 
-TEST_F(WriteBack, AnEditWithoutThePointerIsACompleteGesture) {
+TEST_F(EditorWriteBack, AnEditWithoutThePointerIsACompleteGesture) {
     Settings after = before;
     after.gate = -30.0f;
     EXPECT_EQ(run(after, false), (Lines{"begin gate", "set gate 0.75", "end gate"}));
@@ -48,7 +48,7 @@ TEST_F(WriteBack, AnEditWithoutThePointerIsACompleteGesture) {
     EXPECT_EQ(run(after, false), (Lines{"set tilt 0.625", "end tilt"}));
 }
 
-TEST_F(WriteBack, SwitchesAndSteppedParametersAreSentAtOnceEvenWithThePointerDown) {
+TEST_F(EditorWriteBack, SwitchesAndSteppedParametersAreSentAtOnceEvenWithThePointerDown) {
     Settings after = before;
     after.snap = false;
     EXPECT_EQ(run(after, true), (Lines{"begin snap", "set snap 0", "end snap"}));
@@ -57,7 +57,7 @@ TEST_F(WriteBack, SwitchesAndSteppedParametersAreSentAtOnceEvenWithThePointerDow
     EXPECT_EQ(run(after, true), (Lines{"begin bypass", "set bypass 1", "end bypass"}));
 }
 
-TEST_F(WriteBack, EveryChangedFieldIsSentInTheFixedOrderWithItsNormalizedValue) {
+TEST_F(EditorWriteBack, EveryChangedFieldIsSentInTheFixedOrderWithItsNormalizedValue) {
     Settings after = before;
     after.pitch = {true, Scale::Root, 41};
     after.source = Source::Note;
@@ -87,7 +87,7 @@ TEST_F(WriteBack, EveryChangedFieldIsSentInTheFixedOrderWithItsNormalizedValue) 
                      "end bends"}));
 }
 
-TEST_F(WriteBack, AValueThatIsNotANumberCountsAsChanged) {
+TEST_F(EditorWriteBack, AValueThatIsNotANumberCountsAsChanged) {
     before.smooth = NAN;
     const Lines sent = run(before, false);
     ASSERT_EQ(sent.size(), 3u);
@@ -95,7 +95,7 @@ TEST_F(WriteBack, AValueThatIsNotANumberCountsAsChanged) {
     EXPECT_EQ(sent.back(), "end smooth");
 }
 
-TEST_F(WriteBack, GainsGoIntoTheLockOnlyWhenOneChanged) {
+TEST_F(EditorWriteBack, GainsGoIntoTheLockOnlyWhenOneChanged) {
     Gains elsewhere{};
     elsewhere.fill(-3.0f);
     params.gains_lock.write(elsewhere);
