@@ -122,15 +122,15 @@ std::optional<PluginState> parse_state_document(std::string_view text) {
 
 void apply_state(const PluginState& state, std::span<Param* const> params,
                  std::span<PersistedField* const> fields) {
-    for (const auto& [id, value] : state.params) {
+    for (const auto& member : state.params) {
         const auto param = std::find_if(params.begin(), params.end(),
-                                        [&](const Param* p) { return p->id() == id; });
-        if (param != params.end()) (void)(*param)->load_value(value);
+                                        [&](const Param* p) { return p->id() == member.first; });
+        if (param != params.end()) (void)(*param)->load_value(member.second);
     }
-    for (const auto& [key, text] : state.fields) {
+    for (const auto& member : state.fields) {
         const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const PersistedField* f) { return key == f->key(); });
-        if (field != fields.end()) (void)(*field)->from_json(text);
+                                        [&](const PersistedField* f) { return member.first == f->key(); });
+        if (field != fields.end()) (void)(*field)->from_json(member.second);
     }
 }
 
