@@ -10,7 +10,7 @@
 namespace framework {
 namespace {
 
-TEST(BoundedQueue, DropsTheOldestWhenFull) {
+TEST(FrameworkBoundedQueue, DropsTheOldestWhenFull) {
     BoundedQueue<int, 2> queue;
     EXPECT_FALSE(queue.pop());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(queue.push(i));
@@ -21,7 +21,7 @@ TEST(BoundedQueue, DropsTheOldestWhenFull) {
 
 // A record taken out is always one that went in whole, however the two
 // threads interleave.
-TEST(BoundedQueue, NeverHandsOutATornRecord) {
+TEST(FrameworkBoundedQueue, NeverHandsOutATornRecord) {
     struct Record {
         std::array<uint32_t, 64> words;
     };

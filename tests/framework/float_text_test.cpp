@@ -10,7 +10,7 @@
 namespace framework {
 namespace {
 
-TEST(FloatText, ShowsTheShortestDecimalWithoutExponent) {
+TEST(FrameworkFloatText, ShowsTheShortestDecimalWithoutExponent) {
     const std::pair<float, const char*> cases[] = {
         {0.0f, "0"},      {-0.0f, "0"},     {-42.0f, "-42"},          {12.5f, "12.5"},
         {0.1f, "0.1"},    {-37.3f, "-37.3"}, {1e-7f, "0.0000001"},    {3e9f, "3000000000"},
@@ -19,7 +19,7 @@ TEST(FloatText, ShowsTheShortestDecimalWithoutExponent) {
     for (const auto& [value, text] : cases) EXPECT_EQ(decimal_text(value), text) << text;
 }
 
-TEST(FloatText, WritesJsonNumbersThatReadBackExactly) {
+TEST(FrameworkFloatText, WritesJsonNumbersThatReadBackExactly) {
     const std::pair<float, const char*> cases[] = {
         {0.0f, "0.0"},   {-42.0f, "-42.0"}, {100.0f, "100.0"},     {0.1f, "0.1"},
         {-0.0f, "-0.0"}, {1e-5f, "0.00001"}, {1e20f, "1e+20"},     {1.5e-7f, "1.5e-07"},
@@ -30,7 +30,7 @@ TEST(FloatText, WritesJsonNumbersThatReadBackExactly) {
     for (const auto& [value, text] : cases) EXPECT_EQ(json_number(value), text) << text;
 }
 
-TEST(FloatText, ParsesWholeFiniteDecimalsOnly) {
+TEST(FrameworkFloatText, ParsesWholeFiniteDecimalsOnly) {
     const std::pair<const char*, std::optional<float>> cases[] = {
         {"3.5", 3.5f},  {"-6", -6.0f},  {"+2", 2.0f},      {".5", 0.5f},  {"1e2", 100.0f},
         {"", {}},       {"+", {}},      {"+-1", {}},       {"1 ", {}},    {"1,5", {}},
@@ -39,7 +39,7 @@ TEST(FloatText, ParsesWholeFiniteDecimalsOnly) {
     for (const auto& [text, value] : cases) EXPECT_EQ(parse_decimal(text), value) << '"' << text << '"';
 }
 
-TEST(JsonValues, ReadsArraysOfExactlyTheRightLength) {
+TEST(FrameworkJsonValues, ReadsArraysOfExactlyTheRightLength) {
     float out[3] = {9.0f, 9.0f, 9.0f};
     EXPECT_TRUE(parse_json_float_array("[1, -2.5e0, null]", out));
     EXPECT_EQ(out[0], 1.0f);

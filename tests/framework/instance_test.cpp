@@ -21,14 +21,14 @@ using test_host::OutputEvents;
 
 const clap_plugin_factory_t& factory() { return framework::Module<k_recording_definition>::factory; }
 
-class InstanceTest : public ::testing::Test {
+class FrameworkInstance : public ::testing::Test {
 protected:
     test_host::TestHost host;
     test_host::TestPlugin plugin{factory(), host, k_recording_id};
     RecordingPlugin& recorded = *RecordingPlugin::last;
 };
 
-TEST_F(InstanceTest, SplitsBlocksOnlyAtTransportChangesInside) {
+TEST_F(FrameworkInstance, SplitsBlocksOnlyAtTransportChangesInside) {
     ASSERT_TRUE(plugin.activate(48000));
     InputEvents events;
     events.transport(0)  // at the start: no split
@@ -73,7 +73,7 @@ TEST_F(InstanceTest, SplitsBlocksOnlyAtTransportChangesInside) {
     EXPECT_EQ(audio[0][0], 1.0f);  // the plug-in's own processing landed in the host's buffer
 }
 
-TEST_F(InstanceTest, DecodesMidiNotesAndSkipsEverythingElse) {
+TEST_F(FrameworkInstance, DecodesMidiNotesAndSkipsEverythingElse) {
     ASSERT_TRUE(plugin.activate(48000));
     InputEvents events;
     events.midi(1, 0x93, 64, 127)
@@ -98,7 +98,7 @@ TEST_F(InstanceTest, DecodesMidiNotesAndSkipsEverythingElse) {
     EXPECT_EQ(notes[3].timing, 8u);
 }
 
-TEST_F(InstanceTest, ModulationMovesTheCurrentValueOnly) {
+TEST_F(FrameworkInstance, ModulationMovesTheCurrentValueOnly) {
     ASSERT_TRUE(plugin.activate(48000));
     InputEvents events;
     events.param_mod(0, recorded.gain.clap_id(), 0.25).param_mod(0, recorded.steps.clap_id(), 1.0);
@@ -115,7 +115,7 @@ TEST_F(InstanceTest, ModulationMovesTheCurrentValueOnly) {
     EXPECT_EQ(recorded.steps.value(), 3);
 }
 
-TEST_F(InstanceTest, CopiesInputToOutputAndFlushesDenormalsOnlyWhileProcessing) {
+TEST_F(FrameworkInstance, CopiesInputToOutputAndFlushesDenormalsOnlyWhileProcessing) {
     ASSERT_TRUE(plugin.activate(48000));
     const unsigned before = _mm_getcsr();
     Channels audio(2, std::vector<float>(8, 0.125f));
@@ -128,7 +128,7 @@ TEST_F(InstanceTest, CopiesInputToOutputAndFlushesDenormalsOnlyWhileProcessing) 
     EXPECT_EQ(audio[1][7], 0.25f);
 }
 
-TEST_F(InstanceTest, InitializesWithTheSelectedLayoutAndTellsTheLatency) {
+TEST_F(FrameworkInstance, InitializesWithTheSelectedLayoutAndTellsTheLatency) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 7));
     ASSERT_TRUE(plugin.activate(44100));
@@ -142,7 +142,7 @@ TEST_F(InstanceTest, InitializesWithTheSelectedLayoutAndTellsTheLatency) {
 
 // The editor's edits wait until the next processed piece (or a flush), then
 // go to the host as begin, value, end, with the value applied on the way.
-TEST_F(InstanceTest, HandsEditorEditsOverInOrderAfterTheNextPiece) {
+TEST_F(FrameworkInstance, HandsEditorEditsOverInOrderAfterTheNextPiece) {
     ASSERT_TRUE(plugin.activate(48000));
     framework::ParamSetter& setter = recorded.services.setter;
     setter.begin_set(recorded.gain);
@@ -180,7 +180,7 @@ TEST_F(InstanceTest, HandsEditorEditsOverInOrderAfterTheNextPiece) {
     EXPECT_TRUE(nothing.events.empty());
 }
 
-TEST_F(InstanceTest, HandsEditsOverInAFlush) {
+TEST_F(FrameworkInstance, HandsEditsOverInAFlush) {
     framework::ParamSetter& setter = recorded.services.setter;
     setter.begin_set(recorded.steps);
     setter.set_normalized(recorded.steps, 0.25f);
@@ -194,7 +194,7 @@ TEST_F(InstanceTest, HandsEditsOverInAFlush) {
     EXPECT_EQ(out.events[2].type, clap_abi::event_param_gesture_end);
 }
 
-TEST_F(InstanceTest, AsksForAFlushOnlyAwayFromTheAudioThread) {
+TEST_F(FrameworkInstance, AsksForAFlushOnlyAwayFromTheAudioThread) {
     host.on_audio_thread = true;
     recorded.services.setter.begin_set(recorded.gain);
     EXPECT_EQ(host.requests.flushes, 0);
@@ -205,7 +205,7 @@ TEST_F(InstanceTest, AsksForAFlushOnlyAwayFromTheAudioThread) {
 
 std::vector<uint8_t> blob_of(const std::string& document) { return test_host::state_blob(document); }
 
-TEST_F(InstanceTest, LoadingWhileActiveInitializesOnceThenResets) {
+TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     const auto state = blob_of(R"({"params":{"gain":{"f32":2.5}},"fields":{"editor":"{\"size\":[500,320]}"}})");
     ASSERT_TRUE(plugin.load(state));  // inactive: values only
     EXPECT_TRUE(recorded.initialized.empty());
@@ -234,7 +234,7 @@ TEST_F(InstanceTest, LoadingWhileActiveInitializesOnceThenResets) {
     EXPECT_FLOAT_EQ(recorded.gain.value(), -1.0f);  // the values stay loaded
 }
 
-TEST_F(InstanceTest, ForwardsTheGuiToTheEditor) {
+TEST_F(FrameworkInstance, ForwardsTheGuiToTheEditor) {
     const auto* gui = plugin.extension<clap_plugin_gui_t>("clap.gui");
     const clap_plugin_t* p = plugin.clap();
     EXPECT_TRUE(gui->is_api_supported(p, "x11", false));
@@ -267,7 +267,7 @@ TEST_F(InstanceTest, ForwardsTheGuiToTheEditor) {
     EXPECT_EQ(host.requests.resizes, (std::vector<std::pair<uint32_t, uint32_t>>{{640, 480}}));
 }
 
-TEST_F(InstanceTest, SavesTheVersionFromTheDescriptor) {
+TEST_F(FrameworkInstance, SavesTheVersionFromTheDescriptor) {
     EXPECT_EQ(test_host::state_document(plugin.save()),
               R"({"version":"1.2.3","params":{"gain":{"f32":0.0},"steps":{"i32":3}},)"
               R"("fields":{"editor":"{\"size\":[400,300]}"}})");

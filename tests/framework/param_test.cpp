@@ -8,7 +8,7 @@
 namespace framework {
 namespace {
 
-TEST(ParamId, IsTheStringHashWithTheTopBitCleared) {
+TEST(FrameworkParamId, IsTheStringHashWithTheTopBitCleared) {
     const std::pair<const char*, clap_id> cases[] = {
         {"source", 1250977819}, {"note", 3387378},        {"scale", 109250890},
         {"bends", 93622874},    {"tilt", 3560125},        {"odd-even", 1642072824},
@@ -20,7 +20,7 @@ TEST(ParamId, IsTheStringHashWithTheTopBitCleared) {
     for (const auto& [id, expected] : cases) EXPECT_EQ(param_clap_id(id), expected) << id;
 }
 
-TEST(FloatParam, KeepsLoadedValuesButClampsWhatTheHostSees) {
+TEST(FrameworkFloatParam, KeepsLoadedValuesButClampsWhatTheHostSees) {
     FloatParam p("gain", "Gain", {-12.0f, 12.0f}, 0.0f, " dB");
     EXPECT_EQ(p.default_normalized(), 0.5);
     p.set(30.0f);  // as a loaded state may
@@ -36,7 +36,7 @@ TEST(FloatParam, KeepsLoadedValuesButClampsWhatTheHostSees) {
     EXPECT_EQ(p.value(), -1.5f);
 }
 
-TEST(IntParam, RoundsHalfAwayFromZeroOnTheHostScale) {
+TEST(FrameworkIntParam, RoundsHalfAwayFromZeroOnTheHostScale) {
     IntParam p("count", "Count", 8, 32, 24);
     EXPECT_EQ(p.step_count(), 24u);
     EXPECT_EQ(p.to_host(p.default_normalized()), 16.0);
@@ -51,7 +51,7 @@ TEST(IntParam, RoundsHalfAwayFromZeroOnTheHostScale) {
 
 constexpr EnumVariant k_variants[] = {{"One", "one"}, {"Two", "two"}, {"Three", "three"}};
 
-TEST(EnumParam, SavesStableIdsAndIndexesWithoutAVariant) {
+TEST(FrameworkEnumParam, SavesStableIdsAndIndexesWithoutAVariant) {
     EnumParam p("choice", "Choice", k_variants, 1);
     EXPECT_EQ(std::get<std::string>(p.saved_value()), "two");
     EXPECT_FALSE(p.load_value(std::string("Three")));
@@ -64,7 +64,7 @@ TEST(EnumParam, SavesStableIdsAndIndexesWithoutAVariant) {
     EXPECT_FALSE(p.load_value(true));
 }
 
-TEST(BoolParam, HasOneStep) {
+TEST(FrameworkBoolParam, HasOneStep) {
     BoolParam p("on", "On", true, 1u << 4);
     EXPECT_EQ(p.step_count(), 1u);
     EXPECT_EQ(p.flags() & (1u << 4), 1u << 4);

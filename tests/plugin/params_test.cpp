@@ -38,7 +38,7 @@ const Info k_infos[] = {
     {ids::bypass, "Bypass", k_stepped | clap_abi::param_is_bypass, 1, 0},
 };
 
-TEST_F(VorelTest, ListsTheFifteenParametersInOrder) {
+TEST_F(ShellTest, ListsTheFifteenParametersInOrder) {
     const auto* params = plugin.extension<clap_plugin_params_t>("clap.params");
     ASSERT_EQ(params->count(plugin.clap()), 15u);
     for (uint32_t i = 0; i < 15; ++i) {
@@ -69,7 +69,7 @@ struct TextCase {
     const char* text;
 };
 
-TEST_F(VorelTest, ShowsValuesWithTheirUnits) {
+TEST_F(ShellTest, ShowsValuesWithTheirUnits) {
     const TextCase cases[] = {
         {ids::tilt, 0.5, "0 dB/oct"},          {ids::tilt, 0.0, "-12 dB/oct"},
         {ids::tilt, 15.5 / 24, "3.5 dB/oct"},  {ids::gate, 0.45, "-42 dB"},
@@ -96,7 +96,7 @@ struct ParseCase {
     std::optional<double> value;  // host scale; nullopt: refused
 };
 
-TEST_F(VorelTest, ReadsTypedValues) {
+TEST_F(ShellTest, ReadsTypedValues) {
     const ParseCase cases[] = {
         {ids::tilt, "3.5 dB/oct", 15.5 / 24},
         {ids::tilt, " -6 ", 6.0 / 24},
@@ -149,7 +149,7 @@ TEST_F(VorelTest, ReadsTypedValues) {
     EXPECT_FALSE(plugin.parse(12345, "1"));
 }
 
-TEST_F(VorelTest, TypedTextsSetExactValues) {
+TEST_F(ShellTest, TypedTextsSetExactValues) {
     ASSERT_TRUE(plugin.activate(48000));
     test_host::InputEvents events;
     events.param_value(0, ids::tilt, *plugin.parse(ids::tilt, "3.5 dB/oct"));
@@ -159,7 +159,7 @@ TEST_F(VorelTest, TypedTextsSetExactValues) {
     EXPECT_EQ(plugin.text(ids::gate, *plugin.value(ids::gate)), "-37.3 dB");
 }
 
-TEST_F(VorelTest, HostValuesSetParametersBeforeTheBlock) {
+TEST_F(ShellTest, HostValuesSetParametersBeforeTheBlock) {
     ASSERT_TRUE(plugin.activate(48000));
     test_host::InputEvents events;
     events.param_value(0, ids::harmonics, 24.0)
@@ -178,7 +178,7 @@ TEST_F(VorelTest, HostValuesSetParametersBeforeTheBlock) {
 }
 
 // Modulation moves the value the engine sees, not the value the host reads back or saves.
-TEST_F(VorelTest, ModulationLeavesTheStoredValue) {
+TEST_F(ShellTest, ModulationLeavesTheStoredValue) {
     ASSERT_TRUE(plugin.activate(48000));
     const auto before = plugin.save();
     test_host::InputEvents events;

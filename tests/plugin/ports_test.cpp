@@ -13,7 +13,7 @@ struct Layout {
 
 constexpr Layout k_layouts[] = {{0, "Stereo", 2, "stereo"}, {1, "Mono", 1, "mono"}};
 
-TEST_F(VorelTest, OffersStereoThenMono) {
+TEST_F(ShellTest, OffersStereoThenMono) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_EQ(configs->count(plugin.clap()), 2u);
     for (uint32_t i = 0; i < 2; ++i) {
@@ -35,7 +35,7 @@ TEST_F(VorelTest, OffersStereoThenMono) {
     EXPECT_FALSE(configs->get(plugin.clap(), 2, &config));
 }
 
-TEST_F(VorelTest, PortsFollowTheSelectedLayout) {
+TEST_F(ShellTest, PortsFollowTheSelectedLayout) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     const auto* ports = plugin.extension<clap_plugin_audio_ports_t>("clap.audio-ports");
     for (const Layout& layout : {k_layouts[1], k_layouts[0]}) {
@@ -55,7 +55,7 @@ TEST_F(VorelTest, PortsFollowTheSelectedLayout) {
     }
 }
 
-TEST_F(VorelTest, SelectsALayoutOnlyWhileInactive) {
+TEST_F(ShellTest, SelectsALayoutOnlyWhileInactive) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     EXPECT_FALSE(configs->select(plugin.clap(), 2));
     ASSERT_TRUE(plugin.activate(48000));
@@ -68,7 +68,7 @@ TEST_F(VorelTest, SelectsALayoutOnlyWhileInactive) {
     EXPECT_EQ(info.channel_count, 1u);
 }
 
-TEST_F(VorelTest, HasOneNoteInputSpeakingClapAndMidi) {
+TEST_F(ShellTest, HasOneNoteInputSpeakingClapAndMidi) {
     const auto* notes = plugin.extension<clap_plugin_note_ports_t>("clap.note-ports");
     EXPECT_EQ(notes->count(plugin.clap(), true), 1u);
     EXPECT_EQ(notes->count(plugin.clap(), false), 0u);

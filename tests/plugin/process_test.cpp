@@ -14,7 +14,7 @@ struct RateCase {
     uint32_t latency;
 };
 
-TEST_F(VorelTest, ReportsTheLookaheadAsLatency) {
+TEST_F(ShellTest, ReportsTheLookaheadAsLatency) {
     EXPECT_EQ(plugin.latency(), 0u);
     const RateCase cases[] = {{48000, 3224}, {44100, 2961}, {48000, 3224}};
     int notices = 0;
@@ -28,7 +28,7 @@ TEST_F(VorelTest, ReportsTheLookaheadAsLatency) {
     EXPECT_EQ(host.requests.restarts, 0);
 }
 
-TEST_F(VorelTest, WithoutHostExtensionsActivationStillWorks) {
+TEST_F(ShellTest, WithoutHostExtensionsActivationStillWorks) {
     test_host::TestHost bare;
     bare.offer_extensions = false;
     test_host::TestPlugin p(factory(), bare, k_plugin_id);
@@ -54,7 +54,7 @@ void expect_delayed_impulse(const std::vector<float>& out, uint32_t latency) {
     }
 }
 
-TEST_F(VorelTest, DelaysEachStereoChannelByTheLatency) {
+TEST_F(ShellTest, DelaysEachStereoChannelByTheLatency) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
@@ -62,7 +62,7 @@ TEST_F(VorelTest, DelaysEachStereoChannelByTheLatency) {
     expect_delayed_impulse(impulse_response(plugin, 2, 1, 4096, true), 3224);
 }
 
-TEST_F(VorelTest, MonoLayoutProcessesOneChannel) {
+TEST_F(ShellTest, MonoLayoutProcessesOneChannel) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 1));
     ASSERT_TRUE(plugin.activate(48000));
@@ -71,7 +71,7 @@ TEST_F(VorelTest, MonoLayoutProcessesOneChannel) {
 
 // The engine's right input is 0 in the mono layout, even when a host hands it
 // a second channel.
-TEST_F(VorelTest, MonoLayoutIgnoresASecondInputChannel) {
+TEST_F(ShellTest, MonoLayoutIgnoresASecondInputChannel) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 1));
     ASSERT_TRUE(plugin.activate(48000));
@@ -79,7 +79,7 @@ TEST_F(VorelTest, MonoLayoutIgnoresASecondInputChannel) {
     for (float v : right) EXPECT_EQ(v, 0.0f);
 }
 
-TEST_F(VorelTest, PassesAudioThroughWhenActivationFailed) {
+TEST_F(ShellTest, PassesAudioThroughWhenActivationFailed) {
     EXPECT_FALSE(plugin.activate(1000));
     EXPECT_EQ(plugin.latency(), 0u);
     Channels audio(2, std::vector<float>(256));
@@ -91,14 +91,14 @@ TEST_F(VorelTest, PassesAudioThroughWhenActivationFailed) {
 }
 
 // A failed activation keeps the engine of an earlier one.
-TEST_F(VorelTest, AFailedActivationKeepsThePreviousEngine) {
+TEST_F(ShellTest, AFailedActivationKeepsThePreviousEngine) {
     ASSERT_TRUE(plugin.activate(48000));
     EXPECT_FALSE(plugin.activate(1000000));
     EXPECT_EQ(plugin.latency(), 3224u);
     expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
 }
 
-TEST_F(VorelTest, TailIsInfiniteOnceTheEngineRan) {
+TEST_F(ShellTest, TailIsInfiniteOnceTheEngineRan) {
     EXPECT_EQ(plugin.tail(), 0u);
     ASSERT_TRUE(plugin.activate(48000));
     EXPECT_EQ(plugin.tail(), 0u);
@@ -106,7 +106,7 @@ TEST_F(VorelTest, TailIsInfiniteOnceTheEngineRan) {
     EXPECT_EQ(plugin.tail(), 4294967295u);
 }
 
-TEST_F(VorelTest, AnEmptyBlockOnlyTakesTheSettings) {
+TEST_F(ShellTest, AnEmptyBlockOnlyTakesTheSettings) {
     ASSERT_TRUE(plugin.activate(48000));
     test_host::InputEvents events;
     events.param_value(0, ids::bypass, 1.0).note_on(0, 40, 1.0);
@@ -115,7 +115,7 @@ TEST_F(VorelTest, AnEmptyBlockOnlyTakesTheSettings) {
     EXPECT_EQ(*plugin.value(ids::bypass), 1.0);
 }
 
-TEST_F(VorelTest, RefusesABlockWithoutOutput) {
+TEST_F(ShellTest, RefusesABlockWithoutOutput) {
     ASSERT_TRUE(plugin.activate(48000));
     const clap_process_t process{-1, 64, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
     EXPECT_EQ(plugin.clap()->process(plugin.clap(), &process), clap_abi::process_error);
@@ -123,7 +123,7 @@ TEST_F(VorelTest, RefusesABlockWithoutOutput) {
 }
 
 // Host events of every kind, in either dialect, go through without harm.
-TEST_F(VorelTest, TakesNotesInBothDialects) {
+TEST_F(ShellTest, TakesNotesInBothDialects) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 0));
     ASSERT_TRUE(plugin.activate(48000));

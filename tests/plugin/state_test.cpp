@@ -43,14 +43,14 @@ const std::string k_default_document = R"({"version":"0.3.0","params":)" + k_def
                                        R"(,"fields":)" +
                                        fields_json(R"({"size":[1040,650]})", zeros_json(32)) + "}";
 
-TEST_F(VorelTest, AFreshInstanceSavesTheDefaultDocument) {
+TEST_F(ShellTest, AFreshInstanceSavesTheDefaultDocument) {
     const auto blob = plugin.save();
     ASSERT_GE(blob.size(), 8u);
     EXPECT_EQ(state_document(blob), k_default_document);
     EXPECT_EQ(blob, state_blob(k_default_document));  // the 8-byte little-endian length
 }
 
-TEST_F(VorelTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
+TEST_F(ShellTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
     const auto* state = plugin.extension<clap_plugin_state_t>("clap.state");
     test_host::MemoryOutput trickle(3);
     ASSERT_TRUE(state->save(plugin.clap(), trickle.clap()));
@@ -71,7 +71,7 @@ const std::string k_custom_document =
                 "-2.0,-3.0,-4.0,-5.0,-6.0,-7.0,-8.0,-9.0,-10.0,-11.0,-12.0,-13.0,-14.0,-15.0,0.1,-23.9]") +
     "}";
 
-TEST_F(VorelTest, ALoadedStateSavesBackByteForByte) {
+TEST_F(ShellTest, ALoadedStateSavesBackByteForByte) {
     ASSERT_TRUE(plugin.load(state_blob(k_custom_document)));
     EXPECT_EQ(state_document(plugin.save()), k_custom_document);
     EXPECT_EQ(plugin.text(ids::scale, *plugin.value(ids::scale)), "Root only");
@@ -86,7 +86,7 @@ TEST_F(VorelTest, ALoadedStateSavesBackByteForByte) {
     EXPECT_EQ(other.save(), plugin.save());
 }
 
-TEST_F(VorelTest, ParameterChangesSurviveASaveAndLoad) {
+TEST_F(ShellTest, ParameterChangesSurviveASaveAndLoad) {
     ASSERT_TRUE(plugin.activate(48000));
     test_host::InputEvents events;
     events.param_value(0, ids::tilt, 0.3).param_value(0, ids::harmonics, 5).param_value(0, ids::source, 1);
@@ -109,7 +109,7 @@ struct Refusal {
     std::vector<uint8_t> blob;
 };
 
-TEST_F(VorelTest, RefusesDamagedStatesAndChangesNothing) {
+TEST_F(ShellTest, RefusesDamagedStatesAndChangesNothing) {
     ASSERT_TRUE(plugin.load(state_blob(k_custom_document)));
     const auto before = plugin.save();
     auto truncated = state_blob(k_default_document);
@@ -150,7 +150,7 @@ struct Oddity {
     std::string saved_params_member;  // as saved afterwards
 };
 
-TEST_F(VorelTest, LoadsUnusualDocumentsByTheirRules) {
+TEST_F(ShellTest, LoadsUnusualDocumentsByTheirRules) {
     const Oddity cases[] = {
         {"no version", R"({"params":{"tilt":{"f32":2.5}},"fields":{}})", R"("tilt":{"f32":2.5})"},
         {"kind mismatch", document_with(R"({"tilt":{"i32":3}})"), R"("tilt":{"f32":0.0})"},
@@ -173,7 +173,7 @@ TEST_F(VorelTest, LoadsUnusualDocumentsByTheirRules) {
     }
 }
 
-TEST_F(VorelTest, LoadsOnlyFieldsThatParse) {
+TEST_F(ShellTest, LoadsOnlyFieldsThatParse) {
     const std::string bad_fields[] = {
         fields_json(R"({"size":[1,2,3]})", zeros_json(31)),
         fields_json(R"({"size":[-1,2]})", zeros_json(33)),
@@ -188,7 +188,7 @@ TEST_F(VorelTest, LoadsOnlyFieldsThatParse) {
     }
 }
 
-TEST_F(VorelTest, AnOutOfRangeHarmonicsCountShowsAsTheMaximum) {
+TEST_F(ShellTest, AnOutOfRangeHarmonicsCountShowsAsTheMaximum) {
     ASSERT_TRUE(plugin.load(state_blob(document_with(R"({"harmonics":{"i32":40}})"))));
     EXPECT_EQ(*plugin.value(ids::harmonics), 24.0);
     EXPECT_EQ(plugin.text(ids::harmonics, *plugin.value(ids::harmonics)), "32");
@@ -198,7 +198,7 @@ TEST_F(VorelTest, AnOutOfRangeHarmonicsCountShowsAsTheMaximum) {
 
 // A state loaded while the plug-in runs rebuilds the engine: the audio waiting
 // in its lookahead delay is gone.
-TEST_F(VorelTest, LoadingWhileActiveStartsTheEngineAfresh) {
+TEST_F(ShellTest, LoadingWhileActiveStartsTheEngineAfresh) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     const int notices = host.requests.latency_changed;
@@ -226,7 +226,7 @@ TEST_F(VorelTest, LoadingWhileActiveStartsTheEngineAfresh) {
     EXPECT_EQ(host.requests.rescans, 0);
 }
 
-TEST_F(VorelTest, ALoadThatCannotBeAppliedWhileActiveKeepsTheEngineAndItsValues) {
+TEST_F(ShellTest, ALoadThatCannotBeAppliedWhileActiveKeepsTheEngineAndItsValues) {
     ASSERT_TRUE(plugin.activate(48000));
     EXPECT_FALSE(plugin.load(state_blob(document_with(R"({"harmonics":{"i32":40},"mix":{"f32":0.0}})"))));
     EXPECT_EQ(*plugin.value(ids::harmonics), 24.0);

@@ -31,7 +31,7 @@ inline constexpr clap_id snap = 3534794;
 inline constexpr clap_id bypass = 773352680;
 }  // namespace ids
 
-class VorelTest : public ::testing::Test {
+class ShellTest : public ::testing::Test {
 protected:
     test_host::TestHost host;
     test_host::TestPlugin plugin{factory(), host, k_plugin_id};

@@ -19,7 +19,7 @@ public:
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};
 
-class VorelPluginTest : public ::testing::Test {
+class ShellObjectTest : public ::testing::Test {
 protected:
     // Runs `frames` of silence in one piece, with `events` if given.
     void run(uint32_t frames, const test_host::InputEvents* events = nullptr) {
@@ -50,7 +50,7 @@ protected:
     VorelPlugin plugin{framework::Services{setter, host}};
 };
 
-TEST_F(VorelPluginTest, PublishesASnapshotEverySampleRateOverThirtySamples) {
+TEST_F(ShellObjectTest, PublishesASnapshotEverySampleRateOverThirtySamples) {
     ASSERT_TRUE(initialize(48000));
     for (int block = 1; block <= 3; ++block) {
         run(512);
@@ -64,7 +64,7 @@ TEST_F(VorelPluginTest, PublishesASnapshotEverySampleRateOverThirtySamples) {
     EXPECT_EQ(drain(), 1);
 }
 
-TEST_F(VorelPluginTest, TheIntervalFollowsTheRateAndTheQueueKeepsTheNewestTwo) {
+TEST_F(ShellObjectTest, TheIntervalFollowsTheRateAndTheQueueKeepsTheNewestTwo) {
     ASSERT_TRUE(initialize(44100));
     run(1469);
     EXPECT_EQ(drain(), 0);
@@ -74,7 +74,7 @@ TEST_F(VorelPluginTest, TheIntervalFollowsTheRateAndTheQueueKeepsTheNewestTwo) {
     EXPECT_EQ(drain(), 2);
 }
 
-TEST_F(VorelPluginTest, ResetRestartsTheCount) {
+TEST_F(ShellObjectTest, ResetRestartsTheCount) {
     plugin.reset();  // without an engine
     ASSERT_TRUE(initialize(48000));
     run(1000);
@@ -85,7 +85,7 @@ TEST_F(VorelPluginTest, ResetRestartsTheCount) {
     EXPECT_EQ(drain(), 1);
 }
 
-TEST_F(VorelPluginTest, WithoutAnEngineTheBlockPassesUntouched) {
+TEST_F(ShellObjectTest, WithoutAnEngineTheBlockPassesUntouched) {
     std::vector<float> left{0.25f, -0.5f};
     float* channels[] = {left.data()};
     framework::AudioBlock block{channels, 2};
@@ -103,7 +103,7 @@ struct NoteCase {
     bool held;
 };
 
-TEST_F(VorelPluginTest, DispatchesNoteEventsInOrder) {
+TEST_F(ShellObjectTest, DispatchesNoteEventsInOrder) {
     const NoteCase cases[] = {
         {"note on", [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0); }, true},
         {"velocity 0", [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0).note_on(5, 40, 0.0); }, false},
