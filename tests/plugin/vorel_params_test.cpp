@@ -1,0 +1,103 @@
+// Vorel's parameters turned into engine settings, and the drawn gains shared
+// between a writer and the audio thread's single try.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "vorel/plugin/vorel_params.hpp"
+
+namespace vorel {
+namespace {
+
+TEST(ShellSettings, TakeTheCurrentValuesIncludingModulation) {
+    VorelParams params;
+    params.tilt.set(3.5f);
+    params.width.set_modulation(0.5);  // 20 % -> 42.5 %
+    params.harmonics.set(11);
+    params.snap.set(false);
+    params.bypass.set_normalized(1.0);
+    params.pitch_params.bends.set(true);
+    params.pitch_params.scale.set(2);
+    params.pitch_params.note.set(40);
+    params.source.set(1);
+    Gains drawn{};
+    drawn[2] = -6.0f;
+    params.gains_lock.write(drawn);
+
+    const Settings s = build_settings(params, Gains{});
+    EXPECT_EQ(s.gains, drawn);
+    EXPECT_EQ(s.tilt, 3.5f);
+    EXPECT_FLOAT_EQ(s.width, 42.5f);
+    EXPECT_EQ(s.gate, -42.0f);
+    EXPECT_EQ(s.harmonics, 11u);
+    EXPECT_FALSE(s.snap);
+    EXPECT_TRUE(s.bypass);
+    EXPECT_TRUE(s.pitch.bends);
+    EXPECT_EQ(s.pitch.scale, Scale::Major);
+    EXPECT_EQ(s.pitch.note, 40);
+    EXPECT_EQ(s.source, Source::Midi);
+}
+
+struct Loaded {
+    int32_t note;
+    int32_t scale;
+    int32_t source;
+    uint8_t pitch_note;
+    Scale pitch_scale;
+    Source pitch_source;
+};
+
+// A loaded state may hold values no control can set.
+TEST(ShellSettings, MapLoadedValuesOutsideTheirSets) {
+    const Loaded cases[] = {
+        {5, 4, 3, 12, Scale::Off, Source::Audio},
+        {200, -1, -1, 72, Scale::Off, Source::Audio},
+        {-9, 3, 2, 12, Scale::Root, Source::Note},
+    };
+    for (const Loaded& c : cases) {
+        VorelParams params;
+        params.pitch_params.note.set(c.note);
+        params.pitch_params.scale.set(c.scale);
+        params.source.set(c.source);
+        params.harmonics.set(40);
+        params.mix.set(250.0f);
+        const Settings s = build_settings(params, Gains{});
+        EXPECT_EQ(s.pitch.note, c.pitch_note) << c.note;
+        EXPECT_EQ(s.pitch.scale, c.pitch_scale) << c.scale;
+        EXPECT_EQ(s.source, c.pitch_source) << c.source;
+        EXPECT_EQ(s.harmonics, 40u);  // passed on for the engine to refuse
+        EXPECT_EQ(s.mix, 250.0f);
+    }
+}
+
+// While the editor writes, the audio thread's one try fails and the block
+// keeps the previous gains; it never sees half of a new set.
+TEST(ShellSettings, GainsAreTheWrittenSetOrTheFallback) {
+    VorelParams params;
+    Gains low{};
+    Gains high{};
+    low.fill(-12.0f);
+    high.fill(6.0f);
+    Gains fallback{};
+    fallback.fill(1.0f);
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int i = 0; i < 100000; ++i) params.gains_lock.write(i % 2 == 0 ? low : high);
+        done = true;
+    });
+    long mixed = 0;
+    long reads = 0;
+    while (!done) {
+        const Gains g = build_settings(params, fallback).gains;
+        mixed += g != low && g != high && g != fallback && g != Gains{};
+        ++reads;
+    }
+    editor.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(params.gains_lock.read(), high);
+}
+
+}  // namespace
+}  // namespace vorel
