@@ -94,7 +94,8 @@ void Param::set_modulation(double offset) {
 }
 
 double Param::to_host(double normalized) const {
-    return stepped() ? normalized * step_count_ : normalized;
+    // Stepped values are whole steps; rounding keeps (31 / 60) * 60 at 31.
+    return stepped() ? std::round(normalized * step_count_) : normalized;
 }
 
 double Param::from_host(double host_value) const {

@@ -46,6 +46,12 @@ TEST(FrameworkIntParam, RoundsHalfAwayFromZeroOnTheHostScale) {
     EXPECT_EQ(p.value(), 8);
     p.set(40);
     EXPECT_EQ(p.to_host(p.unmodulated_normalized()), 24.0);
+    // Every value on the host's scale is a whole number of steps.
+    IntParam note("note", "Note", 12, 72, 29);
+    for (int32_t plain = 12; plain <= 72; ++plain) {
+        note.set(plain);
+        EXPECT_EQ(note.to_host(note.unmodulated_normalized()), plain - 12);
+    }
     EXPECT_EQ(std::get<int32_t>(p.saved_value()), 40);
 }
 

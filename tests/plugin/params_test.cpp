@@ -53,9 +53,9 @@ TEST_F(ShellTest, ListsTheFifteenParametersInOrder) {
         EXPECT_EQ(info.flags, expected.flags);
         EXPECT_EQ(info.min_value, 0.0);
         EXPECT_EQ(info.max_value, expected.max);
-        EXPECT_NEAR(info.default_value, expected.default_value, 1e-12);
+        EXPECT_EQ(info.default_value, expected.default_value);
         // A fresh instance holds its defaults.
-        EXPECT_NEAR(*plugin.value(expected.id), expected.default_value, 1e-12);
+        EXPECT_EQ(*plugin.value(expected.id), expected.default_value);
     }
     clap_param_info_t info{};
     EXPECT_FALSE(params->get_info(plugin.clap(), 15, &info));

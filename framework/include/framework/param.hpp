@@ -49,8 +49,9 @@ public:
     void set_modulation(double offset);
     double modulation() const { return modulation_.load(std::memory_order_relaxed); }
 
-    // The host's value scale: normalized for continuous parameters, normalized
-    // times the step count for stepped ones. from_host clamps to 0..1 (NaN stays NaN).
+    // The host's value scale: normalized for continuous parameters, whole steps
+    // (normalized times the step count) for stepped ones. from_host clamps to
+    // 0..1 (NaN stays NaN).
     double to_host(double normalized) const;
     double from_host(double host_value) const;
 
