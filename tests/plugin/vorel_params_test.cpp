@@ -2,9 +2,6 @@
 // between a writer and the audio thread's single try.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "vorel/plugin/vorel_params.hpp"
 
 namespace vorel {
@@ -71,32 +68,41 @@ TEST(ShellSettings, MapLoadedValuesOutsideTheirSets) {
     }
 }
 
-// While the editor writes, the audio thread's one try fails and the block
-// keeps the previous gains; it never sees half of a new set.
-TEST(ShellSettings, GainsAreTheWrittenSetOrTheFallback) {
+// While the editor holds the write lock, a block keeps the previous gains.
+TEST(ShellSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
     VorelParams params;
-    Gains low{};
-    Gains high{};
-    low.fill(-12.0f);
-    high.fill(6.0f);
     Gains fallback{};
     fallback.fill(1.0f);
-    std::atomic<bool> done{false};
-    std::thread editor([&] {
-        for (int i = 0; i < 100000; ++i) params.gains_lock.write(i % 2 == 0 ? low : high);
-        done = true;
-    });
-    long mixed = 0;
-    long reads = 0;
-    while (!done) {
-        const Gains g = build_settings(params, fallback).gains;
-        mixed += g != low && g != high && g != fallback && g != Gains{};
-        ++reads;
+    Gains drawn{};
+    drawn[0] = -3.0f;
+    {
+        auto writer = params.gains_lock.writer();
+        writer.gains() = drawn;
+        EXPECT_EQ(build_settings(params, fallback).gains, fallback);
+        Gains out{};
+        EXPECT_FALSE(params.gains_lock.try_read(out));
     }
-    editor.join();
-    EXPECT_GT(reads, 0);
-    EXPECT_EQ(mixed, 0);
-    EXPECT_EQ(params.gains_lock.read(), high);
+    EXPECT_EQ(build_settings(params, fallback).gains, drawn);
+}
+
+// A writer left by an exception poisons the lock: readers no longer trust the set.
+TEST(ShellSettings, APoisonedLockGivesTheFallbackAndZeros) {
+    VorelParams params;
+    Gains drawn{};
+    drawn.fill(-5.0f);
+    params.gains_lock.write(drawn);
+    try {
+        auto writer = params.gains_lock.writer();
+        writer.gains()[3] = 2.0f;
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_TRUE(params.gains_lock.poisoned());
+    Gains fallback{};
+    fallback.fill(1.0f);
+    EXPECT_EQ(build_settings(params, fallback).gains, fallback);
+    EXPECT_EQ(params.gains_lock.read(), Gains{});
+    params.gains_lock.write(drawn);  // the lock itself was released
 }
 
 }  // namespace

@@ -59,20 +59,13 @@ Gains GainsLock::read() const {
     return gains;
 }
 
-void GainsLock::write(const Gains& gains) {
-    lock();
-    // A writer left by an exception poisons the set; a plain copy cannot throw,
-    // but the guard keeps the rule in one place for any writer.
-    struct Release {
-        const GainsLock& lock;
-        std::atomic<bool>& poisoned;
-        int exceptions = std::uncaught_exceptions();
-        ~Release() {
-            if (std::uncaught_exceptions() > exceptions) poisoned.store(true, std::memory_order_release);
-            lock.unlock();
-        }
-    } release{*this, poisoned_};
-    gains_ = gains;
+GainsLock::Writer::Writer(GainsLock& lock) : lock_(lock), exceptions_(std::uncaught_exceptions()) {
+    lock_.lock();
+}
+
+GainsLock::Writer::~Writer() {
+    if (std::uncaught_exceptions() > exceptions_) lock_.poisoned_.store(true, std::memory_order_release);
+    lock_.unlock();
 }
 
 }  // namespace vorel

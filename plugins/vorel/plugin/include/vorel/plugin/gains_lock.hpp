@@ -22,8 +22,24 @@ public:
     // Waits for a writer to finish; 32 x 0.0 when poisoned.
     Gains read() const;
     // Waits for readers and writers to leave.
-    void write(const Gains& gains);
+    void write(const Gains& gains) { writer().gains() = gains; }
     bool poisoned() const { return poisoned_.load(std::memory_order_acquire); }
+
+    // Holds the write lock while it lives; left by an exception, it poisons the lock.
+    class Writer {
+    public:
+        explicit Writer(GainsLock& lock);
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+        Gains& gains() { return lock_.gains_; }
+
+    private:
+        GainsLock& lock_;
+        int exceptions_;
+    };
+    // Waits for readers and writers to leave.
+    Writer writer() { return Writer(*this); }
 
 private:
     // Lock word: the writer bit, and below it the number of readers.
