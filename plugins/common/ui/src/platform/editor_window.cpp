@@ -1,0 +1,111 @@
+#include "editor_window.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "gl_renderer.hpp"
+
+namespace ui::platform {
+namespace {
+
+// However still the editor is, a frame at least this often keeps meters and
+// readouts moving.
+constexpr std::chrono::milliseconds k_longest_frame_gap{40};
+// The toolkit's time step for the first frame, and the smallest it accepts.
+constexpr float k_first_frame_seconds = 1.0f / 60.0f;
+constexpr float k_shortest_frame_seconds = 1.0e-4f;
+
+// Makes one ImGui context current for a scope and then restores the caller's,
+// so several open editors (and a host that uses the toolkit too) keep theirs.
+class ContextScope {
+public:
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    ImGuiContext* previous_;
+};
+
+Cursor cursor_of(ImGuiMouseCursor cursor) {
+    if (cursor < 0 || cursor >= ImGuiMouseCursor_COUNT) return Cursor::Arrow;
+    return static_cast<Cursor>(cursor);
+}
+
+void configure_io(ImGuiIO& io) {
+    io.IniFilename = nullptr;  // the editor writes no files of its own
+    io.LogFilename = nullptr;
+    io.BackendPlatformName = "vorel_window";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    InputQueue::map_keys(io);
+}
+
+}  // namespace
+
+std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, PixelSize size,
+                                                 FrameClient& client, WindowHandler& handler) {
+    std::unique_ptr<NativeWindow> native = NativeWindow::open(parent, size, handler);
+    if (!native) return nullptr;
+    ImGuiContext* context = ImGui::CreateContext();
+    std::unique_ptr<EditorWindow> window(new EditorWindow(std::move(native), context));
+    const ContextScope scope(context);
+    configure_io(ImGui::GetIO());
+    client.open();
+    if (!open_renderer()) return nullptr;
+    return window;
+}
+
+EditorWindow::EditorWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context)
+    : native_(std::move(native)), context_(context) {}
+
+EditorWindow::~EditorWindow() {
+    const ContextScope scope(context_);
+    // The font texture belongs to the window's OpenGL context. When the host
+    // has already destroyed the window, destroying the context frees it instead.
+    const bool current = native_->begin_gl();
+    if (ImGui::GetIO().BackendRendererUserData != nullptr) close_renderer();
+    if (current) native_->end_gl();
+    ImGui::DestroyContext(context_);
+}
+
+std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale) {
+    const Clock::time_point now = Clock::now();
+    const ContextScope scope(context_);
+    if (!native_->begin_gl()) return std::nullopt;
+
+    const auto s = static_cast<float>(scale);
+    const PixelSize pixels = native_->size();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(pixels.width) / s, static_cast<float>(pixels.height) / s);
+    io.DisplayFramebufferScale = ImVec2(s, s);
+    io.DeltaTime = seconds_since_last_frame(now);
+    const bool input_left = input_.apply(io, s);
+
+    prepare_frame();
+    const FrameRequest request = client.run_frame();
+    render(ImGui::GetDrawData());
+    native_->present();
+    native_->end_gl();
+
+    native_->set_cursor(cursor_of(ImGui::GetMouseCursor()));
+    last_frame_ = now;
+    schedule_next(now, request);
+    if (input_left) native_->request_draw();
+    return request;
+}
+
+float EditorWindow::seconds_since_last_frame(Clock::time_point now) const {
+    if (!last_frame_) return k_first_frame_seconds;
+    return std::max(std::chrono::duration<float>(now - *last_frame_).count(), k_shortest_frame_seconds);
+}
+
+void EditorWindow::schedule_next(Clock::time_point now, const FrameRequest& request) {
+    const auto asked = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(request.redraw_after_ns));
+    next_frame_ = now + std::min(asked, Clock::duration(k_longest_frame_gap));
+}
+
+}  // namespace ui::platform

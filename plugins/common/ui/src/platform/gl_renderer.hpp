@@ -1,0 +1,18 @@
+#pragma once
+// Draws Dear ImGui's draw lists with OpenGL into the current context. It uses
+// the fixed-function pipeline of OpenGL 1.1 (the toolkit's "opengl2" backend):
+// every driver offers it in the legacy contexts we create, including software
+// and remote-desktop renderers that stop short of OpenGL 3, and it needs no
+// loader of entry points.
+struct ImDrawData;
+
+namespace ui::platform {
+
+// Each call works on the current ImGui context and OpenGL context.
+bool open_renderer();
+void close_renderer();
+// Before ImGui::NewFrame(): creates the font texture on the first frame.
+void prepare_frame();
+void render(ImDrawData* draw_data);
+
+}  // namespace ui::platform

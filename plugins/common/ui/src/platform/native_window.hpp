@@ -1,0 +1,83 @@
+#pragma once
+// The editor's child window inside the host's window, with its OpenGL
+// context: the one piece of the editor that differs between Windows (Win32
+// and WGL) and Linux (X11 and GLX). Everything here runs on the GUI thread.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "clap_abi/ext/gui.hpp"
+#include "input_queue.hpp"
+
+namespace ui::platform {
+
+// A size in the window system's pixels.
+struct PixelSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// The pointer shapes the editor asks for (Dear ImGui's cursor numbering).
+enum class Cursor : uint8_t { Arrow, TextInput, ResizeAll, ResizeNS, ResizeEW, ResizeNESW, ResizeNWSE, Hand, NotAllowed };
+
+// How often an open window is looked after: input waits at most this long,
+// and a frame falls due within this of its time. The host's timer drives it
+// on Linux, the window's own on Windows.
+inline constexpr std::chrono::milliseconds k_tick{20};
+
+// What the window reports to the editor that owns it.
+class WindowHandler {
+public:
+    virtual void input(const InputEvent& event) = 0;
+    virtual void resized(PixelSize size) = 0;
+    // The window needs a frame now: it was uncovered, or input arrived.
+    virtual void draw() = 0;
+    // (Windows) The window's own timer: draw if a frame is due.
+    virtual void tick() = 0;
+
+protected:
+    ~WindowHandler() = default;
+};
+
+// Whether open windows must be driven by a timer of the host's: on X11 nothing
+// else tells us that our connection has events; on Windows the host's message
+// loop and our own timer do.
+bool needs_host_timer();
+
+class NativeWindow {
+public:
+    // A child of `parent` (the host's window, in the platform's window API)
+    // with a current-able OpenGL context; null when either cannot be made.
+    static std::unique_ptr<NativeWindow> open(const clap_window_t& parent, PixelSize size,
+                                              WindowHandler& handler);
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    // Linux: reads the window's pending events and reports them. On Windows the
+    // host's message loop delivers them instead, and this does nothing.
+    void pump();
+    // Asks for draw() as soon as the window system allows (Windows); on Linux
+    // the next tick draws instead, and this does nothing.
+    void request_draw();
+
+    void resize(PixelSize size);
+    PixelSize size() const;
+    void set_cursor(Cursor cursor);
+
+    // Makes the window's context current, remembering the caller's context;
+    // false when the window can no longer be drawn (its parent went away).
+    bool begin_gl();
+    // Shows the frame drawn since begin_gl().
+    void present();
+    // Makes the remembered context current again.
+    void end_gl();
+
+private:
+    struct State;
+    explicit NativeWindow(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace ui::platform

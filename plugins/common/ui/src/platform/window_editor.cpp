@@ -1,0 +1,124 @@
+#include "ui/window_editor.hpp"
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+
+#include "editor_window.hpp"
+
+namespace ui {
+namespace {
+
+using platform::EditorWindow;
+using platform::InputEvent;
+using platform::PixelSize;
+
+PixelSize pixels(framework::Size size) { return {size.width, size.height}; }
+
+class WindowEditor final : public framework::Editor, private platform::WindowHandler {
+public:
+    WindowEditor(framework::EditorSize& size, framework::EditorHost& host, std::unique_ptr<FrameClient> client)
+        : Editor(size), host_(host), client_(std::move(client)) {}
+    ~WindowEditor() override { destroy(); }
+
+    bool create(std::string_view api, bool is_floating) override;
+    void destroy() override;
+    bool set_parent(const clap_window_t& parent) override;
+    bool set_scale(double scale) override;
+    void on_timer(clap_id timer_id) override;
+    void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
+
+private:
+    // platform::WindowHandler
+    void input(const InputEvent& event) override {
+        if (window_) window_->queue(event);
+    }
+    void resized(PixelSize) override { redraw_soon_.store(true, std::memory_order_relaxed); }
+    void draw() override { run_frame(); }
+    void tick() override;
+
+    void run_frame();
+    void request_size(LogicalSize size);
+
+    framework::EditorHost& host_;
+    std::unique_ptr<FrameClient> client_;
+    bool created_ = false;
+    std::optional<clap_id> timer_;
+    std::unique_ptr<EditorWindow> window_;
+    bool in_frame_ = false;
+    std::atomic<bool> redraw_soon_{false};
+};
+
+bool WindowEditor::create(std::string_view api, bool is_floating) {
+    if (created_ || !is_api_supported(api, is_floating)) return false;
+    if (platform::needs_host_timer()) {
+        clap_id id = 0;
+        if (host_.register_timer(static_cast<uint32_t>(platform::k_tick.count()), id)) timer_ = id;
+    }
+    created_ = true;
+    return true;
+}
+
+void WindowEditor::destroy() {
+    window_.reset();
+    if (timer_) host_.unregister_timer(*timer_);
+    timer_.reset();
+    created_ = false;
+}
+
+bool WindowEditor::set_parent(const clap_window_t& parent) {
+    if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
+    window_.reset();  // a new parent gets a new window
+    window_ = EditorWindow::open(parent, pixels(size()), *client_, *this);
+    return window_ != nullptr;
+}
+
+bool WindowEditor::set_scale(double scale) {
+    if (!Editor::set_scale(scale)) return false;
+    if (window_) window_->native().resize(pixels(size()));
+    return true;
+}
+
+void WindowEditor::on_timer(clap_id timer_id) {
+    if (!window_ || timer_id != timer_) return;
+    window_->native().pump();
+    tick();
+}
+
+void WindowEditor::tick() {
+    const bool asked = redraw_soon_.exchange(false, std::memory_order_relaxed);
+    if (window_ && (asked || window_->frame_due(EditorWindow::Clock::now()))) run_frame();
+}
+
+void WindowEditor::run_frame() {
+    // The host may answer a resize request by resizing our window at once,
+    // which can bring a paint message in before this frame is done.
+    if (in_frame_ || !window_) return;
+    in_frame_ = true;
+    const std::optional<FrameRequest> request = window_->draw(*client_, scale());
+    in_frame_ = false;
+    if (request && request->resize) request_size(*request->resize);
+}
+
+// The editor size is recorded before the host is asked, because a host may
+// confirm with set_size from inside its answer; a refusal restores it.
+void WindowEditor::request_size(LogicalSize wanted) {
+    const framework::Size logical{wanted.width, wanted.height};
+    const framework::Size previous = editor_size().get();
+    if (logical == previous) return;
+    editor_size().set(logical);
+    if (!host_.request_resize(size())) {
+        editor_size().set(previous);
+        return;
+    }
+    if (window_) window_->native().resize(pixels(size()));
+}
+
+}  // namespace
+
+std::unique_ptr<framework::Editor> make_window_editor(framework::EditorSize& size, framework::EditorHost& host,
+                                                      std::unique_ptr<FrameClient> client) {
+    return std::make_unique<WindowEditor>(size, host, std::move(client));
+}
+
+}  // namespace ui
