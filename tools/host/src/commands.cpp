@@ -6,6 +6,7 @@
 #include "dsp/test_signals.hpp"
 #include "dsp/wav.hpp"
 #include "files.hpp"
+#include "gui_command.hpp"
 #include "info.hpp"
 #include "params.hpp"
 #include "render.hpp"
@@ -177,6 +178,21 @@ Status run_state_load(const Options& o) {
     return Done{};
 }
 
+Status run_gui_command(const Options& o) {
+    Outcome<dsp::WavData> input = o.gui.input ? read_input_wav(*o.gui.input)
+                                              : test_signal_wav(o.signal.value_or(k_default_signal),
+                                                                k_default_signal_rate);
+    if (!input) return input.failure();
+    GuiHost gui_host;  // before the session: the plug-in may call it until destroyed
+    Outcome<std::unique_ptr<Session>> session = Session::open(o.files[0], &gui_host);
+    if (!session) return session.failure();
+    const Status prepared = prepare_plugin(session.value()->plugin(), o);
+    if (!prepared) return prepared;
+    dsp::WavData& wav = input.value();
+    return run_gui(std::move(session).value(), gui_host, o.gui,
+                   LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate});
+}
+
 }  // namespace
 
 Status run_command(const Options& o) {
@@ -185,6 +201,7 @@ Status run_command(const Options& o) {
         case Command::Render: return run_render(o);
         case Command::StateSave: return run_state_save(o);
         case Command::StateLoad: return run_state_load(o);
+        case Command::Gui: return run_gui_command(o);
         case Command::Help: break;
     }
     std::fputs(k_usage, stdout);

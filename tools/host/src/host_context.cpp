@@ -28,12 +28,13 @@ void HostContext::leave_audio_thread() { audio_thread_ = std::thread::id{}; }
 
 HostContext& HostContext::of(const clap_host_t* host) { return *static_cast<HostContext*>(host->host_data); }
 
-const void* HostContext::get_extension(const clap_host_t*, const char* id) {
+const void* HostContext::get_extension(const clap_host_t* host, const char* id) {
     if (id == nullptr) return nullptr;
     if (std::strcmp(id, clap_abi::k_ext_latency) == 0) return &k_latency;
     if (std::strcmp(id, clap_abi::k_ext_params) == 0) return &k_params;
     if (std::strcmp(id, clap_abi::k_ext_thread_check) == 0) return &k_thread_check;
-    return nullptr;
+    const ExtraExtensions* extra = of(host).extra_;
+    return extra != nullptr ? extra->extension(id) : nullptr;
 }
 
 // A command-line render cannot restart in the middle; the request is kept to be reported.

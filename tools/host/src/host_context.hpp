@@ -10,6 +10,16 @@
 
 namespace host {
 
+// Host extensions that one command adds to those below (the gui command's
+// gui and timer support).
+class ExtraExtensions {
+public:
+    virtual const void* extension(const char* id) const = 0;
+
+protected:
+    ~ExtraExtensions() = default;
+};
+
 class HostContext {
 public:
     HostContext();
@@ -17,6 +27,10 @@ public:
     HostContext& operator=(const HostContext&) = delete;
 
     const clap_host_t* clap() const { return &host_; }
+
+    // Before the plug-in is created; `extra` outlives the plug-in.
+    void add_extensions(ExtraExtensions& extra) { extra_ = &extra; }
+    static ExtraExtensions* extra_of(const clap_host_t* host) { return of(host).extra_; }
 
     // The thread that runs start_processing, process and stop_processing.
     void become_audio_thread();
@@ -51,6 +65,7 @@ private:
     std::atomic<bool> flush_requested_{false};
     std::atomic<bool> restart_requested_{false};
     std::atomic<uint32_t> latency_changes_{0};
+    ExtraExtensions* extra_ = nullptr;
 };
 
 }  // namespace host

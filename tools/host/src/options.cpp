@@ -23,7 +23,19 @@ const char* const k_usage =
     "      --trim-latency     drop the first latency frames so output lines up with input\n"
     "      --signal NAME      a built-in test signal instead of IN.wav (default growl)\n"
     "  vorel-host state save PLUGIN OUT.state [--state FILE] [--set ID=TEXT ...]\n"
-    "  vorel-host state load PLUGIN IN.state [--print] [--resave OUT.state]\n";
+    "  vorel-host state load PLUGIN IN.state [--print] [--resave OUT.state]\n"
+    "  vorel-host gui PLUGIN [--input WAV | --signal NAME] [options]\n"
+    "      the plug-in's editor in a window, processing the looped input meanwhile\n"
+    "      --screenshot OUT.png  save the window as a PNG after the last frame\n"
+    "      --frames N         close after N frames of 40 ms (default: when the window\n"
+    "                         is closed, or 25 with --screenshot)\n"
+    "      --size WxH         the window's size (default: the editor's)\n"
+    "      --scale S          the scale factor given to the editor\n"
+    "      --drag-grip DX,DY  drag the editor's resize grip by DX,DY pixels\n"
+    "      --reopen N         open and close the editor N times first\n"
+    "      --leave-open       destroy the plug-in with its editor still open\n"
+    "      --close-window-first  destroy the window before closing the editor\n"
+    "      --state FILE, --set ID=TEXT  as for render\n";
 
 namespace {
 
@@ -91,23 +103,32 @@ Status add_set(Options& o, const std::string& assignment) {
     return Done{};
 }
 
+// The gui command's options, parsed by the command itself.
+std::vector<OptionSpec> with_gui_options(std::vector<OptionSpec> specs) {
+    for (const GuiOptionName& g : k_gui_option_names) {
+        specs.push_back({g.name, g.takes_value, {Command::Gui},
+                         [name = g.name](Options& o, const std::string& v) { return set_gui_option(o.gui, name, v); }});
+    }
+    return specs;
+}
+
 const std::vector<OptionSpec>& option_specs() {
     using enum Command;
-    static const std::vector<OptionSpec> specs = {
+    static const std::vector<OptionSpec> specs = with_gui_options({
         {"--rate", true, {Render}, set_rate},
         {"--block", true, {Render}, set_block},
         {"--vary-blocks", false, {Render}, set_flag(&Options::vary_blocks)},
         {"--trim-latency", false, {Render}, set_flag(&Options::trim_latency)},
         {"--mono", false, {Render}, set_layout(LayoutChoice::Mono)},
         {"--stereo", false, {Render}, set_layout(LayoutChoice::Stereo)},
-        {"--signal", true, {Render}, set_text(&Options::signal)},
+        {"--signal", true, {Render, Gui}, set_text(&Options::signal)},
         {"--note-on", true, {Render}, [](Options& o, const std::string& v) { return add_note(o, v, true); }},
         {"--note-off", true, {Render}, [](Options& o, const std::string& v) { return add_note(o, v, false); }},
-        {"--set", true, {Render, StateSave}, add_set},
-        {"--state", true, {Render, StateSave}, set_text(&Options::state)},
+        {"--set", true, {Render, StateSave, Gui}, add_set},
+        {"--state", true, {Render, StateSave, Gui}, set_text(&Options::state)},
         {"--print", false, {StateLoad}, set_flag(&Options::print)},
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},
-    };
+    });
     return specs;
 }
 
@@ -117,6 +138,7 @@ const char* command_name(Command command) {
         case Command::Render: return "render";
         case Command::StateSave: return "state save";
         case Command::StateLoad: return "state load";
+        case Command::Gui: return "gui";
         case Command::Help: break;
     }
     return "help";
@@ -129,6 +151,7 @@ Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options
     if (first == "help" || first == "--help" || first == "-h") return std::size_t{1};
     if (first == "info") { o.command = Command::Info; return std::size_t{1}; }
     if (first == "render") { o.command = Command::Render; return std::size_t{1}; }
+    if (first == "gui") { o.command = Command::Gui; return std::size_t{1}; }
     if (first == "state") {
         if (args.size() >= 2 && args[1] == "save") { o.command = Command::StateSave; return std::size_t{2}; }
         if (args.size() >= 2 && args[1] == "load") { o.command = Command::StateLoad; return std::size_t{2}; }
@@ -148,6 +171,10 @@ Status check_file_count(const Options& o) {
                 return fail(o.signal ? "render --signal needs PLUGIN and OUT.wav"
                                      : "render needs PLUGIN, optionally IN.wav, and OUT.wav");
             }
+            break;
+        case Command::Gui:
+            if (n != 1) return fail("gui needs exactly one PLUGIN file (the input goes with --input)");
+            if (o.gui.input && o.signal) return fail("gui takes --input or --signal, not both");
             break;
         case Command::StateSave:
         case Command::StateLoad:

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "gui_options.hpp"
 #include "layout.hpp"
 #include "note_commands.hpp"
 #include "outcome.hpp"
 
 namespace host {
 
-enum class Command { Help, Info, Render, StateSave, StateLoad };
+enum class Command { Help, Info, Render, StateSave, StateLoad, Gui };
 
 struct Options {
     Command command = Command::Help;
@@ -27,6 +28,7 @@ struct Options {
     std::vector<NoteCommand> notes;
     bool print = false;
     std::optional<std::string> resave;
+    GuiOptions gui;
 };
 
 Outcome<Options> parse_options(const std::vector<std::string>& arguments);

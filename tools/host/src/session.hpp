@@ -13,7 +13,8 @@ namespace host {
 
 class Session {
 public:
-    static Outcome<std::unique_ptr<Session>> open(const std::string& plugin_path);
+    // `extra` (optional) answers host extensions beyond ours; it outlives the session.
+    static Outcome<std::unique_ptr<Session>> open(const std::string& plugin_path, ExtraExtensions* extra = nullptr);
 
     HostContext& host() { return host_; }
     Plugin& plugin() { return *plugin_; }

@@ -1,0 +1,101 @@
+#include "gui_options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace host {
+namespace {
+
+constexpr uint32_t k_max_frames = 1'000'000;
+constexpr uint32_t k_max_side = 16384;
+constexpr uint32_t k_max_reopen = 1000;
+constexpr double k_min_scale = 0.25;
+constexpr double k_max_scale = 8.0;
+
+template <class T>
+std::optional<T> parse_number(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "A<separator>B" as two numbers.
+template <class T>
+std::optional<std::pair<T, T>> parse_pair(std::string_view text, char separator) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::optional<T> a = parse_number<T>(text.substr(0, at));
+    const std::optional<T> b = parse_number<T>(text.substr(at + 1));
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+Status set_frames(GuiOptions& o, const std::string& text) {
+    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+    if (!n || *n == 0 || *n > k_max_frames) {
+        return fail("--frames needs a count from 1 to " + std::to_string(k_max_frames) + ", got \"" + text + "\"");
+    }
+    o.frames = *n;
+    return Done{};
+}
+
+Status set_size(GuiOptions& o, const std::string& text) {
+    const auto size = parse_pair<uint32_t>(text, 'x');
+    if (!size || size->first == 0 || size->second == 0 || size->first > k_max_side || size->second > k_max_side) {
+        return fail("--size needs WIDTHxHEIGHT in pixels, got \"" + text + "\"");
+    }
+    o.size = WindowSize{size->first, size->second};
+    return Done{};
+}
+
+Status set_scale(GuiOptions& o, const std::string& text) {
+    // from_chars for double is missing from some of the standard libraries we build with.
+    char* end = nullptr;
+    const double scale = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(scale >= k_min_scale && scale <= k_max_scale)) {
+        return fail("--scale needs a factor from 0.25 to 8, got \"" + text + "\"");
+    }
+    o.scale = scale;
+    return Done{};
+}
+
+Status set_drag(GuiOptions& o, const std::string& text) {
+    const auto drag = parse_pair<int>(text, ',');
+    if (!drag || std::abs(drag->first) > static_cast<int>(k_max_side) ||
+        std::abs(drag->second) > static_cast<int>(k_max_side)) {
+        return fail("--drag-grip needs DX,DY in pixels, got \"" + text + "\"");
+    }
+    o.drag_grip = GripDrag{drag->first, drag->second};
+    return Done{};
+}
+
+Status set_reopen(GuiOptions& o, const std::string& text) {
+    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+    if (!n || *n > k_max_reopen) {
+        return fail("--reopen needs a count from 0 to " + std::to_string(k_max_reopen) + ", got \"" + text + "\"");
+    }
+    o.reopen = *n;
+    return Done{};
+}
+
+}  // namespace
+
+Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& value) {
+    if (name == "--input") o.input = value;
+    else if (name == "--screenshot") o.screenshot = value;
+    else if (name == "--frames") return set_frames(o, value);
+    else if (name == "--size") return set_size(o, value);
+    else if (name == "--scale") return set_scale(o, value);
+    else if (name == "--drag-grip") return set_drag(o, value);
+    else if (name == "--reopen") return set_reopen(o, value);
+    else if (name == "--leave-open") o.leave_open = true;
+    else if (name == "--close-window-first") o.close_window_first = true;
+    else return fail("unknown option " + std::string(name));
+    return Done{};
+}
+
+}  // namespace host
