@@ -1,0 +1,52 @@
+#include "gui_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace gui_test {
+
+host_test::Run run_on_display(const std::vector<std::string>& command) {
+    std::vector<std::string> line = {XVFB_RUN, "-a", "-s", "-screen 0 1920x1200x24"};
+    line.insert(line.end(), command.begin(), command.end());
+    return host_test::run(line);
+}
+
+std::optional<Image> read_png(const std::filesystem::path& path) {
+    const std::vector<uint8_t> bytes = host_test::file_bytes(path);
+    if (bytes.empty()) return std::nullopt;
+    Image image;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &image.width,
+                                            &image.height, &channels, 3);
+    if (pixels == nullptr) return std::nullopt;
+    image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 3);
+    stbi_image_free(pixels);
+    return image;
+}
+
+Shown show(const std::string& name, std::vector<std::string> options,
+           const std::function<host_test::Run(const std::vector<std::string>&)>& run_gui,
+           const std::function<std::string(const std::filesystem::path&)>& path_text) {
+    const std::filesystem::path path = host_test::work_dir(name) / "editor.png";
+    options.insert(options.end(), {"--screenshot", path_text(path)});
+    Shown shown{run_gui(options), {}};
+    EXPECT_EQ(shown.run.exit_code, 0) << shown.run.err;
+    const std::optional<Image> shot = read_png(path);
+    EXPECT_TRUE(shot) << path;
+    if (shot) shown.shot = *shot;
+    return shown;
+}
+
+int count_colour(const Image& image, uint32_t rgb) {
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        const uint32_t c = (uint32_t{image.rgb[i]} << 16) | (uint32_t{image.rgb[i + 1]} << 8) | image.rgb[i + 2];
+        if (c == rgb) ++count;
+    }
+    return count;
+}
+
+}  // namespace gui_test

@@ -1,0 +1,41 @@
+#pragma once
+// Running vorel-host gui on a virtual X display and looking at its screenshots.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_runner.hpp"
+
+namespace gui_test {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The command on a display of its own, large enough for any editor size tested.
+host_test::Run run_on_display(const std::vector<std::string>& command);
+
+// A gui run and the screenshot it took of the host's window.
+struct Shown {
+    host_test::Run run;
+    Image shot;
+};
+
+// Runs `run_gui` with `options` and a screenshot into the work folder `name`,
+// whose path the host is given as `path_text` writes it; checks that both worked.
+Shown show(const std::string& name, std::vector<std::string> options,
+           const std::function<host_test::Run(const std::vector<std::string>&)>& run_gui,
+           const std::function<std::string(const std::filesystem::path&)>& path_text);
+
+// The PNG at path, or nothing when it cannot be read.
+std::optional<Image> read_png(const std::filesystem::path& path);
+
+// How many pixels have exactly this colour (0xRRGGBB).
+int count_colour(const Image& image, uint32_t rgb);
+
+}  // namespace gui_test

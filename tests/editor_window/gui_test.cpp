@@ -1,0 +1,119 @@
+// The built plug-in's editor, embedded by vorel-host gui into a top-level X11
+// window as a DAW embeds it, on a virtual display, with audio running.
+#include <gtest/gtest.h>
+
+#include "gui_runner.hpp"
+
+namespace {
+
+using gui_test::count_colour;
+
+// Design colours that every editor frame paints in solid areas, with the
+// fewest pixels each must cover at scale 1 (the accent bar alone is 4 x 26 px).
+// Small type is left out: its edges are blended, few pixels keep the exact colour.
+struct DesignColour {
+    const char* name;
+    uint32_t rgb;
+    int at_least;
+};
+constexpr DesignColour k_design_colours[] = {
+    {"ACCENT", 0xFF0160, 4 * 26}, {"BG_TOP", 0x141518, 1000},    {"BG_BOTTOM", 0x0E0F11, 1000},
+    {"CARD_TOP", 0x222429, 1000}, {"CARD_BOTTOM", 0x191B1F, 1000}, {"WELL", 0x090A0B, 10000},
+    {"LINE", 0x2C2F35, 1000},     {"INK", 0xE8E9EC, 20},  // the solid strokes of the large type
+};
+
+host_test::Run run_gui(const std::vector<std::string>& options, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {VOREL_HOST_EXE, "gui", VOREL_PLUGIN});
+    command.insert(command.end(), options.begin(), options.end());
+    return gui_test::run_on_display(command);
+}
+
+// The editor's size in the host's last report, as "W x H".
+std::string last_reported_size(const std::string& out) {
+    const std::string tag = "editor: x11, ";
+    const std::size_t at = out.rfind(tag);
+    if (at == std::string::npos) return "";
+    return out.substr(at + tag.size(), out.find('\n', at) - at - tag.size());
+}
+
+using gui_test::Shown;
+
+Shown show(const std::string& name, const std::vector<std::string>& options) {
+    return gui_test::show(name, options, [](const std::vector<std::string>& o) { return run_gui(o); },
+                          [](const std::filesystem::path& path) { return path.string(); });
+}
+
+TEST(EditorGui, OpensAtItsDefaultSizeInTheDesignColours) {
+    const Shown s = show("gui_default", {"--frames", "15"});
+    EXPECT_EQ(last_reported_size(s.run.out), "1040 x 650");
+    EXPECT_EQ(s.shot.width, 1040);
+    EXPECT_EQ(s.shot.height, 650);
+    for (const DesignColour& c : k_design_colours) {
+        EXPECT_GE(count_colour(s.shot, c.rgb), c.at_least) << c.name;
+    }
+}
+
+TEST(EditorGui, TheHostsScaleFactorScalesTheWindow) {
+    const Shown s = show("gui_scale", {"--scale", "1.5", "--frames", "10"});
+    EXPECT_EQ(last_reported_size(s.run.out), "1560 x 975");
+    EXPECT_EQ(s.shot.width, 1560);
+    EXPECT_EQ(s.shot.height, 975);
+    EXPECT_GE(count_colour(s.shot, 0xFF0160), 6 * 39) << "the accent bar, 1.5 times as large";
+}
+
+// The grip asks the host for the new size; the host resizes its window and
+// confirms with set_size, which the editor must accept.
+TEST(EditorGui, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
+    const Shown s = show("gui_grip_in", {"--drag-grip", "-400,-400", "--frames", "20"});
+    EXPECT_EQ(last_reported_size(s.run.out), "960 x 610");
+    EXPECT_EQ(s.shot.width, 960);
+    EXPECT_EQ(s.shot.height, 610);
+}
+
+TEST(EditorGui, DraggingTheGripOutwardsGrowsEditorAndWindowTogether) {
+    const Shown s = show("gui_grip_out", {"--drag-grip", "100,60", "--frames", "20"});
+    EXPECT_GT(s.shot.width, 1040 + 60);
+    EXPECT_GT(s.shot.height, 650 + 30);
+    EXPECT_EQ(last_reported_size(s.run.out), std::to_string(s.shot.width) + " x " + std::to_string(s.shot.height));
+}
+
+// Opening and closing windows within one plug-in instance, and the ways a
+// host may end: nothing crashes and nothing is lost (checked by LeakSanitizer).
+TEST(EditorGui, OpeningAndClosingLeaksNothing) {
+    const std::vector<std::vector<std::string>> endings = {
+        {"--reopen", "3"},
+        {"--leave-open"},
+        {"--close-window-first"},
+    };
+    for (const std::vector<std::string>& ending : endings) {
+        std::vector<std::string> options = {"--frames", "5"};
+        options.insert(options.end(), ending.begin(), ending.end());
+        const host_test::Run r =
+            run_gui(options, {"LD_PRELOAD=" LSAN_RUNTIME " " KEEP_PLUGINS_LOADED, "LSAN_OPTIONS=exitcode=23"});
+        EXPECT_EQ(r.exit_code, 0) << ending[0] << "\n" << r.err;
+        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << ending[0] << "\n" << r.err;
+    }
+}
+
+// Failures end as one line on stderr and a failed exit, before any window
+// where the command line or the plug-in rules one out.
+TEST(EditorGui, FailuresAreOneLine) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"env", "-u", "DISPLAY", VOREL_HOST_EXE, "gui", VOREL_PLUGIN, "--frames", "2"},
+        {VOREL_HOST_EXE, "gui", PROBE_PLUGIN, "--frames", "2"},  // a plug-in without an editor
+        {VOREL_HOST_EXE, "gui", VOREL_PLUGIN, "--size", "1040"},
+        {VOREL_HOST_EXE, "gui", VOREL_PLUGIN, "--drag-grip", "left"},
+        {VOREL_HOST_EXE, "gui", VOREL_PLUGIN, "--scale", "0"},
+        {VOREL_HOST_EXE, "gui", VOREL_PLUGIN, "--signal", "growl", "--input", "in.wav"},
+        {VOREL_HOST_EXE, "gui", VOREL_PLUGIN, "in.wav"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        const host_test::Run r = host_test::run(command);
+        EXPECT_NE(r.exit_code, 0) << command[3];
+        EXPECT_TRUE(host_test::is_one_error_line(r.err)) << command[3] << ": " << r.err;
+    }
+}
+
+}  // namespace
