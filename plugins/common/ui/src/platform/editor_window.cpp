@@ -55,7 +55,11 @@ std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, Pi
     const ContextScope scope(context);
     configure_io(ImGui::GetIO());
     client.open();
-    if (!open_renderer()) return nullptr;
+    NativeWindow& gl = *window->native_;  // renderers look at the context they start in
+    if (!gl.begin_gl()) return nullptr;
+    const bool renderer = open_renderer();
+    gl.end_gl();
+    if (!renderer) return nullptr;
     return window;
 }
 

@@ -3,7 +3,8 @@
 // the fixed-function pipeline of OpenGL 1.1 (the toolkit's "opengl2" backend):
 // every driver offers it in the legacy contexts we create, including software
 // and remote-desktop renderers that stop short of OpenGL 3, and it needs no
-// loader of entry points.
+// loader of entry points and no shaders. It cannot offset vertex indices, so
+// one frame must stay under 65536 vertices; the editor draws under 8000.
 struct ImDrawData;
 
 namespace ui::platform {
