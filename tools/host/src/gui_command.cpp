@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui_window.hpp"
 #include "png_file.hpp"
@@ -17,8 +18,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds k_frame{40};
 constexpr uint32_t k_screenshot_frames = 25;  // without --frames
 constexpr uint32_t k_reopen_frames = 3;       // each editor opened by --reopen lives this long
-// The grip drag: when it starts, and in how many moves it goes the distance.
-constexpr uint32_t k_drag_first_frame = 3;
+// Scripted pointer input: when it starts, and in how many moves a grip drag
+// goes the distance.
+constexpr uint32_t k_script_first_frame = 3;
 constexpr uint32_t k_drag_moves = 10;
 // From the editor's bottom-right corner to the middle of its resize grip, in
 // logical pixels (the panel's 8 px margin and half the 12 px grip).
@@ -26,32 +28,33 @@ constexpr double k_grip_inset = 14.0;
 
 std::string size_text(WindowSize s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
 
-// The pointer steps of a grip drag, one per host frame.
-class GripScript {
-public:
-    GripScript(GripDrag drag, WindowSize editor, double scale)
-        : drag_(drag),
-          start_x_(static_cast<int>(editor.width) - static_cast<int>(std::lround(k_grip_inset * scale))),
-          start_y_(static_cast<int>(editor.height) - static_cast<int>(std::lround(k_grip_inset * scale))) {}
-
-    static constexpr uint32_t k_steps = k_drag_moves + 3;  // move there, press, the moves, release
-
-    // Step `i` of the drag; false once the editor window is missing.
-    bool play(GuiWindow& window, uint32_t i) const {
-        if (i == 0) return window.send_pointer(PointerAction::Move, start_x_, start_y_);
-        if (i == 1) return window.send_pointer(PointerAction::Press, start_x_, start_y_);
-        const uint32_t move = std::min(i - 1, k_drag_moves);
-        const int x = start_x_ + drag_.dx * static_cast<int>(move) / static_cast<int>(k_drag_moves);
-        const int y = start_y_ + drag_.dy * static_cast<int>(move) / static_cast<int>(k_drag_moves);
-        const PointerAction action = i + 1 < k_steps ? PointerAction::Move : PointerAction::Release;
-        return window.send_pointer(action, x, y);
-    }
-
-private:
-    GripDrag drag_;
-    int start_x_;
-    int start_y_;
+struct PointerStep {
+    PointerAction action;
+    int x;
+    int y;
 };
+
+// The clicks, then the grip drag, as pointer steps in the editor window's
+// pixels, one per host frame.
+std::vector<PointerStep> pointer_script(const GuiOptions& o, WindowSize editor, double scale) {
+    std::vector<PointerStep> steps;
+    for (const PointerPoint& c : o.clicks) {
+        steps.insert(steps.end(), {{PointerAction::Move, c.x, c.y},
+                                   {PointerAction::Press, c.x, c.y},
+                                   {PointerAction::Release, c.x, c.y}});
+    }
+    if (!o.drag_grip) return steps;
+    const int inset = static_cast<int>(std::lround(k_grip_inset * scale));
+    const int x = static_cast<int>(editor.width) - inset;
+    const int y = static_cast<int>(editor.height) - inset;
+    steps.insert(steps.end(), {{PointerAction::Move, x, y}, {PointerAction::Press, x, y}});
+    for (int i = 1; i <= static_cast<int>(k_drag_moves); ++i) {
+        const int m = static_cast<int>(k_drag_moves);
+        steps.push_back({i < m ? PointerAction::Move : PointerAction::Release, x + o.drag_grip->dx * i / m,
+                         y + o.drag_grip->dy * i / m});
+    }
+    return steps;
+}
 
 class GuiRun {
 public:
@@ -63,8 +66,9 @@ public:
     Status open();
     void close();
     // Serves the window and the editor for `frames` host frames, or until
-    // the window is closed; a grip drag plays during the first frames.
-    Status serve(std::optional<uint32_t> frames, bool drag);
+    // the window is closed; the scripted pointer input plays during the
+    // first frames (and the run lasts until it is done).
+    Status serve(std::optional<uint32_t> frames, bool pointer_input);
     Status screenshot(const std::string& path) const;
     void report() const;
     // The editor goes as the options say: closed (as DAWs do), left open
@@ -72,7 +76,6 @@ public:
     void finish();
 
 private:
-    bool on_frame(uint32_t frame, const std::optional<GripScript>& grip);
     Status serve_resize();
     void fire_timers();
     WindowSize editor_size() const;
@@ -141,13 +144,13 @@ void GuiRun::close() {
     open_ = false;
 }
 
-Status GuiRun::serve(std::optional<uint32_t> frames, bool drag) {
-    std::optional<GripScript> grip;
-    if (drag && options_.drag_grip) grip.emplace(*options_.drag_grip, editor_size(), options_.scale.value_or(1.0));
-    const uint32_t drag_end = grip ? k_drag_first_frame + GripScript::k_steps : 0;
+Status GuiRun::serve(std::optional<uint32_t> frames, bool pointer_input) {
+    const std::vector<PointerStep> script =
+        pointer_input ? pointer_script(options_, editor_size(), options_.scale.value_or(1.0)) : std::vector<PointerStep>{};
+    const uint32_t script_end = script.empty() ? 0 : k_script_first_frame + static_cast<uint32_t>(script.size());
     Clock::time_point frame_end = Clock::now() + k_frame;
     uint32_t frame = 0;
-    while (!frames || frame < std::max(*frames, drag_end)) {
+    while (!frames || frame < std::max(*frames, script_end)) {
         window_->serve_until(gui_host_.next_timer(frame_end));
         fire_timers();
         plugin_.serve_main_thread();
@@ -155,16 +158,14 @@ Status GuiRun::serve(std::optional<uint32_t> frames, bool drag) {
         if (!resized) return resized;
         if (window_->closed() || gui_host_.closed_by_plugin()) break;
         if (Clock::now() < frame_end) continue;
-        if (!on_frame(frame, grip)) return fail("the editor's window is missing from ours");
+        if (frame >= k_script_first_frame && frame < script_end) {
+            const PointerStep& step = script[frame - k_script_first_frame];
+            if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
+        }
         ++frame;
         frame_end += k_frame;
     }
     return Done{};
-}
-
-bool GuiRun::on_frame(uint32_t frame, const std::optional<GripScript>& grip) {
-    if (!grip || frame < k_drag_first_frame || frame >= k_drag_first_frame + GripScript::k_steps) return true;
-    return grip->play(*window_, frame - k_drag_first_frame);
 }
 
 void GuiRun::fire_timers() {

@@ -63,6 +63,16 @@ Status set_scale(GuiOptions& o, const std::string& text) {
     return Done{};
 }
 
+Status add_click(GuiOptions& o, const std::string& text) {
+    const auto point = parse_pair<int>(text, ',');
+    if (!point || point->first < 0 || point->second < 0 || point->first > static_cast<int>(k_max_side) ||
+        point->second > static_cast<int>(k_max_side)) {
+        return fail("--click needs X,Y in the editor's pixels, got \"" + text + "\"");
+    }
+    o.clicks.push_back(PointerPoint{point->first, point->second});
+    return Done{};
+}
+
 Status set_drag(GuiOptions& o, const std::string& text) {
     const auto drag = parse_pair<int>(text, ',');
     if (!drag || std::abs(drag->first) > static_cast<int>(k_max_side) ||
@@ -90,6 +100,7 @@ Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& v
     else if (name == "--frames") return set_frames(o, value);
     else if (name == "--size") return set_size(o, value);
     else if (name == "--scale") return set_scale(o, value);
+    else if (name == "--click") return add_click(o, value);
     else if (name == "--drag-grip") return set_drag(o, value);
     else if (name == "--reopen") return set_reopen(o, value);
     else if (name == "--leave-open") o.leave_open = true;

@@ -5,11 +5,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui_host.hpp"
 #include "outcome.hpp"
 
 namespace host {
+
+// A point in the editor window's pixels.
+struct PointerPoint {
+    int x = 0;
+    int y = 0;
+};
 
 // A drag of the editor's resize grip by (dx, dy) window pixels.
 struct GripDrag {
@@ -23,6 +30,7 @@ struct GuiOptions {
     std::optional<uint32_t> frames;         // --frames N: run N frames, then close (otherwise until closed)
     std::optional<WindowSize> size;         // --size WxH: the host window (otherwise the editor's size)
     std::optional<double> scale;            // --scale S: the host's scale factor for the editor
+    std::vector<PointerPoint> clicks;       // --click X,Y (repeatable), before the grip drag
     std::optional<GripDrag> drag_grip;      // --drag-grip DX,DY
     uint32_t reopen = 0;                    // --reopen N: open and close the editor N times first
     bool leave_open = false;                // --leave-open: destroy the plug-in with its editor open
@@ -34,12 +42,13 @@ struct GuiOptionName {
     bool takes_value;
 };
 
-inline constexpr std::array<GuiOptionName, 9> k_gui_option_names{{
+inline constexpr std::array<GuiOptionName, 10> k_gui_option_names{{
     {"--input", true},
     {"--screenshot", true},
     {"--frames", true},
     {"--size", true},
     {"--scale", true},
+    {"--click", true},
     {"--drag-grip", true},
     {"--reopen", true},
     {"--leave-open", false},

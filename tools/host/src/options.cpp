@@ -31,6 +31,7 @@ const char* const k_usage =
     "                         is closed, or 25 with --screenshot)\n"
     "      --size WxH         the window's size (default: the editor's)\n"
     "      --scale S          the scale factor given to the editor\n"
+    "      --click X,Y        click into the editor at X,Y (repeatable; in order)\n"
     "      --drag-grip DX,DY  drag the editor's resize grip by DX,DY pixels\n"
     "      --reopen N         open and close the editor N times first\n"
     "      --leave-open       destroy the plug-in with its editor still open\n"
