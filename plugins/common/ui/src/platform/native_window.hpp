@@ -64,6 +64,9 @@ public:
 
     void resize(PixelSize size);
     PixelSize size() const;
+    // Something of the window can be seen: timed frames are skipped while the
+    // host hides or minimises it, or covers it completely.
+    bool shown() const;
     void set_cursor(Cursor cursor);
 
     // Makes the window's context current, remembering the caller's context;

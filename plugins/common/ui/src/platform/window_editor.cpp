@@ -86,8 +86,9 @@ void WindowEditor::on_timer(clap_id timer_id) {
 }
 
 void WindowEditor::tick() {
+    if (!window_ || !window_->native().shown()) return;
     const bool asked = redraw_soon_.exchange(false, std::memory_order_relaxed);
-    if (window_ && (asked || window_->frame_due(EditorWindow::Clock::now()))) run_frame();
+    if (asked || window_->frame_due(EditorWindow::Clock::now())) run_frame();
 }
 
 void WindowEditor::run_frame() {

@@ -324,6 +324,11 @@ void NativeWindow::resize(PixelSize size) {
 
 PixelSize NativeWindow::size() const { return state_->size; }
 
+bool NativeWindow::shown() const {
+    HWND window = state_->window;
+    return window != nullptr && IsWindowVisible(window) && !IsIconic(GetAncestor(window, GA_ROOT));
+}
+
 void NativeWindow::set_cursor(Cursor cursor) { state_->cursor = cursor; }
 
 bool NativeWindow::begin_gl() {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr long k_event_mask = ExposureMask | StructureNotifyMask | PointerMotionMask | ButtonPressMask |
                               ButtonReleaseMask | KeyPressMask | KeyReleaseMask | EnterWindowMask |
-                              LeaveWindowMask | FocusChangeMask;
+                              LeaveWindowMask | FocusChangeMask | VisibilityChangeMask;
 
 // Xlib hands a failed request to one handler for the whole process, and the
 // default handler ends the process. The host may destroy its window, and ours
@@ -111,7 +111,8 @@ struct NativeWindow::State {
     std::unique_ptr<GlxContext> gl;
     WindowHandler* handler = nullptr;
     PixelSize size;
-    bool gone = false;  // destroyed with the host's window
+    bool gone = false;    // destroyed with the host's window
+    bool hidden = false;  // unmapped, or fully covered (also when an ancestor is unmapped)
     Cursor cursor = Cursor::Arrow;
     std::array<::Cursor, k_cursor_shapes.size()> cursors{};
 
@@ -206,6 +207,15 @@ void NativeWindow::State::handle(XEvent& event) {
         case DestroyNotify:
             gone = true;
             break;
+        case UnmapNotify:
+            hidden = true;
+            break;
+        case MapNotify:
+            hidden = false;
+            break;
+        case VisibilityNotify:
+            hidden = event.xvisibility.state == VisibilityFullyObscured;
+            break;
         case MotionNotify:
             handler->input(InputEvent::pointer_move(static_cast<float>(event.xmotion.x),
                                                     static_cast<float>(event.xmotion.y),
@@ -284,6 +294,8 @@ void NativeWindow::resize(PixelSize size) {
 }
 
 PixelSize NativeWindow::size() const { return state_->size; }
+
+bool NativeWindow::shown() const { return !state_->gone && !state_->hidden; }
 
 void NativeWindow::set_cursor(Cursor cursor) {
     State& s = *state_;
