@@ -61,7 +61,6 @@ public:
     GuiRun(Plugin& plugin, GuiHost& gui_host, const GuiOptions& options)
         : plugin_(plugin), gui_host_(gui_host), options_(options) {}
 
-
     Status find_extensions();
     Status open();
     void close();
@@ -94,11 +93,7 @@ Status GuiRun::find_extensions() {
     gui_ = static_cast<const clap_plugin_gui_t*>(plugin_.extension(clap_abi::k_ext_gui));
     if (gui_ == nullptr) return fail("the plug-in has no editor (no clap.gui extension)");
     timer_support_ = static_cast<const clap_plugin_timer_support_t*>(plugin_.extension(clap_abi::k_ext_timer_support));
-#if defined(_WIN32)
-    api_ = clap_abi::k_window_api_win32;
-#else
-    api_ = clap_abi::k_window_api_x11;
-#endif
+    api_ = GuiWindow::api();
     const clap_plugin_t* p = &plugin_.clap();
     if (!gui_->is_api_supported(p, api_.c_str(), false)) {
         return fail("the plug-in's editor cannot be embedded with the " + api_ + " window API");

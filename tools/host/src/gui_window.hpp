@@ -24,6 +24,9 @@ class GuiWindow {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The gui extension's name of the window API: "x11" or "win32".
+    static const char* api();
+
     // A visible window whose client area is width x height pixels.
     static Outcome<std::unique_ptr<GuiWindow>> open(const std::string& title, uint32_t width, uint32_t height);
     ~GuiWindow();

@@ -62,6 +62,8 @@ struct GuiWindow::State {
     }
 };
 
+const char* GuiWindow::api() { return clap_abi::k_window_api_win32; }
+
 Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
     if (!register_class()) return fail("cannot register the host's window class");
     auto state = std::make_unique<State>();
@@ -79,7 +81,7 @@ GuiWindow::~GuiWindow() = default;
 
 clap_window_t GuiWindow::parent() const {
     clap_window_t w{};
-    w.api = clap_abi::k_window_api_win32;
+    w.api = api();
     w.win32 = state_->window;
     return w;
 }

@@ -43,6 +43,8 @@ struct GuiWindow::State {
     void fill(PointerEvent& event, Window editor, int x, int y, int type) const;
 };
 
+const char* GuiWindow::api() { return clap_abi::k_window_api_x11; }
+
 Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
     auto state = std::make_unique<State>();
     state->display = XOpenDisplay(nullptr);
@@ -71,7 +73,7 @@ void GuiWindow::State::wait_until_mapped() {
 
 clap_window_t GuiWindow::parent() const {
     clap_window_t w{};
-    w.api = clap_abi::k_window_api_x11;
+    w.api = api();
     w.x11 = state_->window;
     return w;
 }
