@@ -425,14 +425,17 @@ TEST(Tracker, TheDetectorHearsTheMeanOfBothChannels) {
     // A tone on the left only opens the -42 dB gate exactly when the same tone
     // at half the amplitude does in mono: below, around and above the gate.
     for (float left : {0.0071f, 0.0141f, 0.0894f}) {
+        // The writers are named: a range-for over a temporary's member would dangle.
+        ToneWriter stereo_input(k_rate);
+        stereo_input.note(45.0f, left, 0.2f);
         Tracker tracker(k_rate, {}, 2);
         RecordingSink sink;
-        for (float x : ToneWriter(k_rate).note(45.0f, left, 0.2f).samples()) tracker.step({x, 0.0f}, sink);
+        for (float x : stereo_input.samples()) tracker.step({x, 0.0f}, sink);
+        ToneWriter mono_input(k_rate);
+        mono_input.note(45.0f, left * 0.5f, 0.2f);
         Tracker mono(k_rate, {}, 1);
         RecordingSink mono_sink;
-        for (float x : ToneWriter(k_rate).note(45.0f, left * 0.5f, 0.2f).samples()) {
-            mono.step({x, 123.0f}, mono_sink);
-        }
+        for (float x : mono_input.samples()) mono.step({x, 123.0f}, mono_sink);
         EXPECT_EQ(tracker.gate_open(), mono.gate_open()) << left;
         EXPECT_EQ(mono_sink.rendered.back().delayed.right, 0.0f);
     }
