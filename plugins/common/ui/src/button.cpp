@@ -85,7 +85,7 @@ bool selectable_label(const char* label, bool selected, TextStyle style, ImVec2 
     if (selected || c.hovered || c.held || item_keyboard_focused()) {
         paint_frame(painter, c.rect, selected ? SELECTION_FILL : look.fill, look);
     }
-    paint_centred_text(painter, c.rect, label, style, THEME_TEXT);
+    paint_centred_text(painter, c.rect, label, style, selected ? SELECTION_STROKE : THEME_TEXT);
     return c.clicked;
 }
 

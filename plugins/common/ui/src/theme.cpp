@@ -16,7 +16,8 @@ namespace {
 //   text colour INK                     ImGuiCol_Text (every text without its own colour)
 //   selection background #6E062E        ImGuiCol_Header and ImGuiCol_TextSelectedBg; the
 //                                         fill of selected labels (selectable_label)
-//   selection outline 1 px ACCENT       ImGuiCol_NavHighlight; the value field's border
+//   selection outline 1 px ACCENT       the text of selected labels (selectable_label);
+//                                         ImGuiCol_NavHighlight; the value field's border
 //                                         while a number is typed into it
 //   hyperlink colour ACCENT             no hyperlink widget exists in ImGui 1.86
 //   slider trailing fill on             ImGui sliders have none, and the editor uses none
