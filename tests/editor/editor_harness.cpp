@@ -37,7 +37,7 @@ void EditorHarness::open_window() {
     io.DisplaySize = k_window;
     io.DeltaTime = k_frame_seconds;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = k_key_base + key;
-    editor_.open();
+    editor_.open(1.0f);
 }
 
 void EditorHarness::close_window() {

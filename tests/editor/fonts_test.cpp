@@ -25,5 +25,18 @@ TEST(EditorFonts, EveryStyleTheEditorDrawsIsLoadedWithItsSpecialGlyphs) {
     EXPECT_EQ(ui::font(ui::MONO)->FontSize, 13.0f);
 }
 
+TEST(EditorFonts, AtAHostScaleGlyphsAreRasterisedLargerButDrawnAtTheLogicalSize) {
+    EditorHarness harness;
+    const ImVec2 logical = ui::text_size("HARMONIC EQ", nullptr, ui::BODY);
+    ui::install_fonts(ImGui::GetIO(), 2.0f);
+    ImFont* body = ui::font(ui::BODY);
+    EXPECT_EQ(body->FontSize, 32.0f);
+    EXPECT_FLOAT_EQ(ui::drawn_size(*body), 16.0f);
+    EXPECT_EQ(ImGui::GetIO().FontDefault, body);
+    const ImVec2 scaled = ui::text_size("HARMONIC EQ", nullptr, ui::BODY);
+    EXPECT_NEAR(scaled.x, logical.x, 1.0f);
+    EXPECT_NEAR(scaled.y, logical.y, 1.0f);
+}
+
 }  // namespace
 }  // namespace vorel::test

@@ -55,7 +55,7 @@ void paint_centred_text(ImDrawList& painter, const ImRect& rect, const char* lab
     const ImVec2 size = text_size(label, end, style);
     const ImVec2 at{rect.GetCenter().x - size.x * 0.5f, rect.GetCenter().y - size.y * 0.5f};
     ImFont* f = font(style);
-    painter.AddText(f, f->FontSize, at, text_colour_or_theme(colour), label, end);
+    painter.AddText(f, drawn_size(*f), at, text_colour_or_theme(colour), label, end);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ bool checkbox(const char* label, bool& value, TextStyle style) {
     const ImVec2 at{c.rect.Min.x + s.FramePadding.x + k_check_box + s.ItemInnerSpacing.x,
                     c.rect.GetCenter().y - text.y * 0.5f};
     ImFont* f = font(style);
-    painter.AddText(f, f->FontSize, at, ImGui::GetColorU32(ImGuiCol_Text), label, end);
+    painter.AddText(f, drawn_size(*f), at, ImGui::GetColorU32(ImGuiCol_Text), label, end);
     return c.clicked;
 }
 

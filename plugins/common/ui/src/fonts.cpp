@@ -1,5 +1,6 @@
 #include "ui/fonts.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -35,14 +36,20 @@ std::size_t face_size(Face face) {
 // The key a face is registered under; the atlas names each font "<key> <size>px".
 const char* face_key(Face face) { return face == Face::Medium ? "medium" : "regular"; }
 
-ImFont* add_face(ImFontAtlas& atlas, Face face, float size) {
+ImFont* add_face(ImFontAtlas& atlas, Face face, float size, float scale) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;  // the atlas keeps a copy of its own
     std::snprintf(config.Name, sizeof config.Name, "%s %.0fpx", face_key(face), size);
     // ImGui only reads font data it does not own.
     void* data = const_cast<unsigned char*>(face_bytes(face));
-    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(face_size(face)), size, &config,
+    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(face_size(face)), size * scale, &config,
                                       k_glyph_ranges);
+}
+
+// Glyphs are rasterised at the window's pixel size; the font draws them at
+// its logical size.
+void draw_at_logical_size(ImFontAtlas& atlas, float scale) {
+    for (ImFont* f : atlas.Fonts) f->Scale = 1.0f / scale;
 }
 
 bool registered_as(const ImFont& font, Face face) {
@@ -63,23 +70,27 @@ Face face_of(const ImFont& font) {
 // ImGui has no fallback chain between fonts: a glyph missing from a face
 // draws the atlas's fallback character, so the ranges above cover every text
 // of the editor. The monospace style is ImGui's own default font.
-void install_fonts(ImGuiIO& io) {
+void install_fonts(ImGuiIO& io, float scale) {
+    if (!(scale > 0.0f)) scale = 1.0f;
     ImFontAtlas& atlas = *io.Fonts;
     atlas.Clear();
     for (float size : k_regular_sizes) {
-        ImFont* loaded = add_face(atlas, Face::Regular, size);
+        ImFont* loaded = add_face(atlas, Face::Regular, size, scale);
         if (size == BODY.size) io.FontDefault = loaded;
     }
-    for (float size : k_medium_sizes) add_face(atlas, Face::Medium, size);
-    atlas.AddFontDefault();
+    for (float size : k_medium_sizes) add_face(atlas, Face::Medium, size, scale);
+    ImFontConfig mono;
+    mono.SizePixels = MONO.size * scale;
+    atlas.AddFontDefault(&mono);
     atlas.Build();
+    draw_at_logical_size(atlas, scale);
 }
 
 ImFont* font(TextStyle style) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     for (ImFont* candidate : atlas.Fonts) {
         if (face_of(*candidate) == style.face &&
-            (style.face == Face::Mono || candidate->FontSize == style.size)) {
+            (style.face == Face::Mono || std::fabs(drawn_size(*candidate) - style.size) < 0.01f)) {
             return candidate;
         }
     }
@@ -88,7 +99,7 @@ ImFont* font(TextStyle style) {
 
 ImVec2 text_size(const char* begin, const char* end, TextStyle style) {
     ImFont* f = font(style);
-    return f->CalcTextSizeA(f->FontSize, FLT_MAX, 0.0f, begin, end);
+    return f->CalcTextSizeA(drawn_size(*f), FLT_MAX, 0.0f, begin, end);
 }
 
 }  // namespace ui

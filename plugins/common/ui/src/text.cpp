@@ -44,7 +44,7 @@ void paint_text(ImDrawList& painter, ImVec2 at, Anchor anchor, std::string_view 
     const ImVec2 size = text_size(text.data(), end, style);
     const ImVec2 top_left{at.x - offset(anchor.x, size.x), at.y - offset(anchor.y, size.y)};
     ImFont* f = font(style);
-    painter.AddText(f, f->FontSize, top_left, colour, text.data(), end);
+    painter.AddText(f, drawn_size(*f), top_left, colour, text.data(), end);
 }
 
 }  // namespace ui

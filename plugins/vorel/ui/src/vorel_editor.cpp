@@ -14,11 +14,11 @@ namespace vorel {
 VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter)
     : link_(std::move(link)), setter_(setter) {}
 
-void VorelEditor::open() {
+void VorelEditor::open(float scale) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the host saves everything the editor keeps
     io.ConfigDragClickToInputText = true;  // a click on a value field types a number
-    ui::install_fonts(io);
+    ui::install_fonts(io, scale);
     ui::apply_theme(ImGui::GetStyle());
 }
 

@@ -27,9 +27,11 @@ struct FrameRequest {
 class FrameClient {
 public:
     virtual ~FrameClient() = default;
-    // Build step, each time a window (and its ImGui context) is created:
-    // fonts into the atlas, the theme into the style.
-    virtual void open() = 0;
+    // Build step, each time a window (and its ImGui context) is created and
+    // when the host's scale factor changes: fonts into the atlas, rasterised at
+    // `scale` window pixels per logical pixel so text stays sharp, and the
+    // theme into the style.
+    virtual void open(float scale) = 0;
     // One frame on the current context: ImGui::NewFrame() to ImGui::Render().
     virtual FrameRequest run_frame() = 0;
 };

@@ -46,7 +46,7 @@ void configure_io(ImGuiIO& io) {
 
 }  // namespace
 
-std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, PixelSize size,
+std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, PixelSize size, double scale,
                                                  FrameClient& client, WindowHandler& handler) {
     std::unique_ptr<NativeWindow> native = NativeWindow::open(parent, size, handler);
     if (!native) return nullptr;
@@ -54,7 +54,8 @@ std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, Pi
     std::unique_ptr<EditorWindow> window(new EditorWindow(std::move(native), context));
     const ContextScope scope(context);
     configure_io(ImGui::GetIO());
-    client.open();
+    window->fonts_scale_ = static_cast<float>(scale);
+    client.open(window->fonts_scale_);
     NativeWindow& gl = *window->native_;  // renderers look at the context they start in
     if (!gl.begin_gl()) return nullptr;
     const bool renderer = open_renderer();
@@ -89,6 +90,7 @@ std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale
     io.DeltaTime = seconds_since_last_frame(now);
     const bool input_left = input_.apply(io, s);
 
+    follow_scale(client, s);
     prepare_frame();
     const FrameRequest request = client.run_frame();
     render(ImGui::GetDrawData());
@@ -100,6 +102,15 @@ std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale
     schedule_next(now, request);
     if (input_left) native_->request_draw();
     return request;
+}
+
+// A new scale factor from the host: the fonts are rasterised again at the new
+// pixel size, so text stays as sharp as the rest of the window.
+void EditorWindow::follow_scale(FrameClient& client, float scale) {
+    if (scale == fonts_scale_) return;
+    fonts_scale_ = scale;
+    client.open(scale);
+    drop_font_texture();
 }
 
 float EditorWindow::seconds_since_last_frame(Clock::time_point now) const {

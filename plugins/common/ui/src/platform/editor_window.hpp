@@ -19,7 +19,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Null when the native window or its OpenGL context cannot be made.
-    static std::unique_ptr<EditorWindow> open(const clap_window_t& parent, PixelSize size,
+    static std::unique_ptr<EditorWindow> open(const clap_window_t& parent, PixelSize size, double scale,
                                               FrameClient& client, WindowHandler& handler);
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
@@ -39,12 +39,14 @@ private:
     EditorWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context);
     float seconds_since_last_frame(Clock::time_point now) const;
     void schedule_next(Clock::time_point now, const FrameRequest& request);
+    void follow_scale(FrameClient& client, float scale);
 
     std::unique_ptr<NativeWindow> native_;
     ImGuiContext* context_;
     InputQueue input_;
     std::optional<Clock::time_point> last_frame_;
     Clock::time_point next_frame_{};
+    float fonts_scale_ = 1.0f;  // the scale the client's fonts were rasterised at
 };
 
 }  // namespace ui::platform

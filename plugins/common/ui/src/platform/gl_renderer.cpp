@@ -16,6 +16,8 @@ void close_renderer() { ImGui_ImplOpenGL2_Shutdown(); }
 
 void prepare_frame() { ImGui_ImplOpenGL2_NewFrame(); }
 
+void drop_font_texture() { ImGui_ImplOpenGL2_DestroyFontsTexture(); }
+
 void render(ImDrawData* draw_data) {
     // The editor paints every pixel; clearing only keeps a stale frame from
     // showing through while the window grows.

@@ -14,6 +14,8 @@ bool open_renderer();
 void close_renderer();
 // Before ImGui::NewFrame(): creates the font texture on the first frame.
 void prepare_frame();
+// The font atlas was rebuilt: the next prepare_frame() uploads it again.
+void drop_font_texture();
 void render(ImDrawData* draw_data);
 
 }  // namespace ui::platform

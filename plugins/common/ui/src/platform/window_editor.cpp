@@ -69,7 +69,7 @@ void WindowEditor::destroy() {
 bool WindowEditor::set_parent(const clap_window_t& parent) {
     if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
     window_.reset();  // a new parent gets a new window
-    window_ = EditorWindow::open(parent, pixels(size()), *client_, *this);
+    window_ = EditorWindow::open(parent, pixels(size()), scale(), *client_, *this);
     return window_ != nullptr;
 }
 

@@ -19,7 +19,7 @@ class VorelEditor final : public ui::FrameClient {
 public:
     VorelEditor(EditorLink link, framework::ParamSetter& setter);
 
-    void open() override;
+    void open(float scale) override;
     // Drains the snapshots, reads the parameters and gains, lays out the
     // window (the widgets edit a copy) and writes the differences back.
     ui::FrameRequest run_frame() override;
