@@ -287,7 +287,9 @@ const void* plugin_get_extension(const clap_plugin_t* plugin, const char* id) {
     return self(plugin).extension(id);
 }
 
-void plugin_on_main_thread(const clap_plugin_t*) {}
+void plugin_on_main_thread(const clap_plugin_t* plugin) {
+    if (Editor* editor = editor_of(plugin)) editor->on_main_thread();
+}
 
 }  // namespace
 

@@ -199,4 +199,8 @@ bool Instance::unregister_timer(clap_id timer_id) {
     return timers != nullptr && timers->unregister_timer(&host_, timer_id);
 }
 
+void Instance::request_callback() {
+    if (host_.request_callback != nullptr) host_.request_callback(&host_);
+}
+
 }  // namespace framework

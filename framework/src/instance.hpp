@@ -60,6 +60,7 @@ public:
     bool request_resize(Size physical) override;
     bool register_timer(uint32_t period_ms, clap_id& timer_id) override;
     bool unregister_timer(clap_id timer_id) override;
+    void request_callback() override;
 
 private:
     bool initialize_locked(InitContext& context);

@@ -55,6 +55,15 @@ TEST(EditorGui, OpensAtItsDefaultSizeInTheDesignColours) {
     }
 }
 
+// Without host timers the editor asks for main-thread callbacks instead and
+// still draws its frames.
+TEST(EditorGui, DrawsInAHostWithoutTimers) {
+    const Shown s = show("gui_no_timers", {"--no-timer-support", "--frames", "15"});
+    EXPECT_EQ(last_reported_size(s.run.out), "1040 x 650");
+    EXPECT_GE(count_colour(s.shot, 0xFF0160), 4 * 26) << "the accent bar";
+    EXPECT_GE(count_colour(s.shot, 0x090A0B), 10000) << "the canvas well";
+}
+
 TEST(EditorGui, TheHostsScaleFactorScalesTheWindow) {
     const Shown s = show("gui_scale", {"--scale", "1.5", "--frames", "10"});
     EXPECT_EQ(last_reported_size(s.run.out), "1560 x 975");

@@ -15,6 +15,7 @@ public:
     bool request_resize(framework::Size) override { return false; }
     bool register_timer(uint32_t, clap_id&) override { return false; }
     bool unregister_timer(clap_id) override { return false; }
+    void request_callback() override {}
 };
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};

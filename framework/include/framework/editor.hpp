@@ -29,6 +29,8 @@ public:
     // The host's timers (Linux hosts drive embedded windows with them).
     virtual bool register_timer(uint32_t period_ms, clap_id& timer_id) = 0;
     virtual bool unregister_timer(clap_id timer_id) = 0;
+    // Asks the host to call Editor::on_main_thread soon. Any thread.
+    virtual void request_callback() = 0;
 
 protected:
     ~EditorHost() = default;
@@ -59,6 +61,8 @@ public:
 
     // A host timer registered through EditorHost fired.
     virtual void on_timer(clap_id) {}
+    // The host's answer to EditorHost::request_callback, on the main thread.
+    virtual void on_main_thread() {}
     // Parameter values changed behind the editor's back (an applied edit or a
     // loaded state). May come from the audio thread: keep it to a flag.
     virtual void params_changed() {}

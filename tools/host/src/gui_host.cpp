@@ -18,7 +18,7 @@ const clap_host_timer_support_t GuiHost::k_timer_support{&GuiHost::register_time
 
 const void* GuiHost::extension(const char* id) const {
     if (std::strcmp(id, clap_abi::k_ext_gui) == 0) return &k_gui;
-    if (std::strcmp(id, clap_abi::k_ext_timer_support) == 0) return &k_timer_support;
+    if (timer_support_ && std::strcmp(id, clap_abi::k_ext_timer_support) == 0) return &k_timer_support;
     return nullptr;
 }
 

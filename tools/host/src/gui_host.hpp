@@ -22,6 +22,9 @@ class GuiHost final : public ExtraExtensions {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // A host without timers makes the plug-in fall back to main-thread callbacks.
+    explicit GuiHost(bool timer_support = true) : timer_support_(timer_support) {}
+
     const void* extension(const char* id) const override;
 
     // When the next timer is due; `otherwise` without timers.
@@ -36,6 +39,7 @@ public:
     bool closed_by_plugin() const { return closed_; }
 
 private:
+    bool timer_support_;
     struct Timer {
         clap_id id;
         std::chrono::milliseconds period;

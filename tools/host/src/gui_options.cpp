@@ -105,6 +105,7 @@ Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& v
     else if (name == "--reopen") return set_reopen(o, value);
     else if (name == "--leave-open") o.leave_open = true;
     else if (name == "--close-window-first") o.close_window_first = true;
+    else if (name == "--no-timer-support") o.timer_support = false;
     else return fail("unknown option " + std::string(name));
     return Done{};
 }

@@ -35,6 +35,7 @@ struct GuiOptions {
     uint32_t reopen = 0;                    // --reopen N: open and close the editor N times first
     bool leave_open = false;                // --leave-open: destroy the plug-in with its editor open
     bool close_window_first = false;        // --close-window-first: our window goes before the editor
+    bool timer_support = true;              // --no-timer-support: offer the plug-in no host timers
 };
 
 struct GuiOptionName {
@@ -42,7 +43,7 @@ struct GuiOptionName {
     bool takes_value;
 };
 
-inline constexpr std::array<GuiOptionName, 10> k_gui_option_names{{
+inline constexpr std::array<GuiOptionName, 11> k_gui_option_names{{
     {"--input", true},
     {"--screenshot", true},
     {"--frames", true},
@@ -53,6 +54,7 @@ inline constexpr std::array<GuiOptionName, 10> k_gui_option_names{{
     {"--reopen", true},
     {"--leave-open", false},
     {"--close-window-first", false},
+    {"--no-timer-support", false},
 }};
 
 // Sets the option `name` (one of k_gui_option_names) from its value.

@@ -36,6 +36,7 @@ const char* const k_usage =
     "      --reopen N         open and close the editor N times first\n"
     "      --leave-open       destroy the plug-in with its editor still open\n"
     "      --close-window-first  destroy the window before closing the editor\n"
+    "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"
     "      --state FILE, --set ID=TEXT  as for render\n";
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "callback_pacer.hpp"
 #include "editor_window.hpp"
 
 namespace ui {
@@ -26,6 +27,7 @@ public:
     bool set_parent(const clap_window_t& parent) override;
     bool set_scale(double scale) override;
     void on_timer(clap_id timer_id) override;
+    void on_main_thread() override;
     void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<FrameClient> client_;
     bool created_ = false;
     std::optional<clap_id> timer_;
+    std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
     std::unique_ptr<EditorWindow> window_;
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};
@@ -53,7 +56,11 @@ bool WindowEditor::create(std::string_view api, bool is_floating) {
     if (created_ || !is_api_supported(api, is_floating)) return false;
     if (platform::needs_host_timer()) {
         clap_id id = 0;
-        if (host_.register_timer(static_cast<uint32_t>(platform::k_tick.count()), id)) timer_ = id;
+        if (host_.register_timer(static_cast<uint32_t>(platform::k_tick.count()), id)) {
+            timer_ = id;
+        } else {
+            pacer_ = std::make_unique<platform::CallbackPacer>(platform::k_tick, [this] { host_.request_callback(); });
+        }
     }
     created_ = true;
     return true;
@@ -63,6 +70,7 @@ void WindowEditor::destroy() {
     window_.reset();
     if (timer_) host_.unregister_timer(*timer_);
     timer_.reset();
+    pacer_.reset();
     created_ = false;
 }
 
@@ -81,6 +89,12 @@ bool WindowEditor::set_scale(double scale) {
 
 void WindowEditor::on_timer(clap_id timer_id) {
     if (!window_ || timer_id != timer_) return;
+    window_->native().pump();
+    tick();
+}
+
+void WindowEditor::on_main_thread() {
+    if (!window_ || !pacer_) return;
     window_->native().pump();
     tick();
 }
