@@ -83,7 +83,9 @@ TEST_F(EditorGainCanvas, DoubleClickResetsExactlyThatHarmonic) {
     const Gains g = harness.gains();
     EXPECT_EQ(g[3], 0.0f);
     for (std::size_t k = 0; k < g.size(); ++k) {
-        if (k != 3) EXPECT_EQ(g[k], -12.0f) << k;
+        if (k != 3) {
+            EXPECT_EQ(g[k], -12.0f) << k;
+        }
     }
 }
 
