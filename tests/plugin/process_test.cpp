@@ -1,5 +1,6 @@
 // Activation, latency, tail and the audio path through the C ABI.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "vorel_fixture.hpp"
@@ -140,6 +141,43 @@ TEST_F(ShellTest, TakesNotesInBothDialects) {
         .note_on(600, 45, 1.0);  // beyond the block: not dispatched
     Channels audio(2, std::vector<float>(512, 0.0f));
     EXPECT_EQ(plugin.process(audio, 512, &events), clap_abi::process_continue);
+}
+
+
+// A NaN or infinite input sample, with every band working, bypassed or mixed
+// out: the output stays finite.
+TEST_F(ShellTest, NonFiniteInputSamplesNeverReachTheOutput) {
+    const double bad_samples[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (const double bad : bad_samples) {
+        for (const double bypass : {0.0, 1.0}) {
+            for (const double mix : {100.0, 0.0}) {
+                test_host::TestHost h;
+                test_host::TestPlugin p(factory(), h, k_plugin_id);
+                ASSERT_TRUE(p.activate(48000));
+                ASSERT_TRUE(p.start_processing());
+                test_host::InputEvents events;
+                events.param_value(0, ids::source, 2.0)
+                    .param_value(0, ids::tilt, -6.0)
+                    .param_value(0, ids::between, -6.0)
+                    .param_value(0, ids::bypass, bypass)
+                    .param_value(0, ids::mix, mix);
+                constexpr uint32_t k_frames = 2048;
+                for (int block = 0; block < 24; ++block) {
+                    Channels audio(2, std::vector<float>(k_frames));
+                    for (uint32_t i = 0; i < k_frames; ++i) {
+                        const double t = (block * k_frames + i) / 48000.0;
+                        audio[0][i] = audio[1][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 43.65 * t));
+                    }
+                    if (block == 2) audio[block % 2][100] = static_cast<float>(bad);
+                    ASSERT_EQ(p.process(audio, k_frames, block == 0 ? &events : nullptr), clap_abi::process_continue);
+                    for (uint32_t c = 0; c < 2; ++c)
+                        for (uint32_t i = 0; i < k_frames; ++i)
+                            ASSERT_TRUE(std::isfinite(audio[c][i]))
+                                << bad << ", bypass " << bypass << ", mix " << mix << ", block " << block << ", frame " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

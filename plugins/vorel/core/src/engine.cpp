@@ -16,6 +16,10 @@ constexpr float k_highest_sample_rate = 768000.0f;
 constexpr float k_meter_window_ms = 85.0f;
 constexpr float k_highest_note = 127.0f;
 
+// A non-finite sample would stay in the detector's lowpass and in every filter
+// state until reset; it enters the engine as silence instead.
+float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
 dsp::FollowerSettings follower_settings(const Settings& s) {
     dsp::FollowerSettings f;
     f.gate_db = s.gate;
@@ -89,7 +93,8 @@ void Engine::note_on(uint8_t note) { tracker_.note_on(note); }
 void Engine::note_off(uint8_t note) { tracker_.note_off(note); }
 
 dsp::Frame Engine::process(dsp::Frame input) {
-    if (channels_ < 2) input.right = 0.0f;
+    input.left = finite_or_zero(input.left);
+    input.right = channels_ < 2 ? 0.0f : finite_or_zero(input.right);
     Sink sink{*this};
     return tracker_.step(input, sink);
 }

@@ -32,7 +32,9 @@ public:
     // Queue MIDI events stamped with the current frame count (note clamped to 127).
     void note_on(uint8_t note);
     void note_off(uint8_t note);
-    // One frame in, one frame out; right is ignored and returned 0 with one channel.
+    // One frame in, one frame out; right is ignored and returned 0 with one
+    // channel. A non-finite input sample is taken as 0, so the output and the
+    // tracker recover at once.
     dsp::Frame process(dsp::Frame input);
     EngineSnapshot snapshot() const;
     // The lookahead L in samples.
