@@ -32,6 +32,14 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
   $<$<COMPILE_LANGUAGE:C>:-ffp-contract=off>)
 
+# Sanitizers for every target of this build: "address,undefined" or "thread";
+# empty for none. A sanitizer finding ends the program with an error.
+set(VOREL_SANITIZE "" CACHE STRING "Sanitizers for every target (address,undefined or thread)")
+if(VOREL_SANITIZE)
+  add_compile_options(-fsanitize=${VOREL_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${VOREL_SANITIZE})
+endif()
+
 if(WIN32)
   # The DLL and the host need no DLL beyond the system's.
   add_link_options(-static-libgcc -static-libstdc++ -static)
