@@ -31,6 +31,16 @@ private:
     ImGuiContext* previous_;
 };
 
+// A new context, leaving the current one as it was: the toolkit makes a new
+// context current when none is, and a scope that then restored it would bring
+// back a context that is freed when its window closes.
+ImGuiContext* create_context() {
+    ImGuiContext* const previous = ImGui::GetCurrentContext();
+    ImGuiContext* const context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(previous);
+    return context;
+}
+
 Cursor cursor_of(ImGuiMouseCursor cursor) {
     if (cursor < 0 || cursor >= ImGuiMouseCursor_COUNT) return Cursor::Arrow;
     return static_cast<Cursor>(cursor);
@@ -50,7 +60,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, Pi
                                                  FrameClient& client, WindowHandler& handler) {
     std::unique_ptr<NativeWindow> native = NativeWindow::open(parent, size, handler);
     if (!native) return nullptr;
-    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiContext* context = create_context();
     std::unique_ptr<EditorWindow> window(new EditorWindow(std::move(native), context));
     const ContextScope scope(context);
     configure_io(ImGui::GetIO());
