@@ -1,4 +1,3 @@
-#include "framework/denormal_guard.hpp"
 #include "framework/plugin_state.hpp"
 #include "framework/state_stream.hpp"
 #include "instance.hpp"
@@ -21,14 +20,7 @@ bool Instance::load_state(const clap_istream_t& stream) {
     bool initialized = true;
     if (active_) {
         InitContext context;
-        {
-            std::lock_guard lock(lock_);
-            initialized = initialize_locked(context);
-            if (initialized) {
-                DenormalGuard denormals;
-                plugin_object_->reset();
-            }
-        }
+        initialized = initialize(context, true);
         report_latency(context);
     }
     if (editor() != nullptr) editor()->params_changed();
