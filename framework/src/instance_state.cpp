@@ -15,6 +15,9 @@ bool Instance::load_state(const clap_istream_t& stream) {
     if (!document) return false;
     const auto state = parse_state_document(*document);
     if (!state) return false;
+    // A load that cannot be used in full changes nothing: when the
+    // re-initialisation is refused, the values it replaced come back.
+    const PluginState previous = active_ ? capture_state({}, params(), plugin_object_->fields()) : PluginState{};
     apply_state(*state, params(), plugin_object_->fields());
 
     bool initialized = true;
@@ -22,6 +25,7 @@ bool Instance::load_state(const clap_istream_t& stream) {
         InitContext context;
         initialized = initialize(context, true);
         report_latency(context);
+        if (!initialized) apply_state(previous, params(), plugin_object_->fields());
     }
     if (editor() != nullptr) editor()->params_changed();
     return initialized;

@@ -229,11 +229,19 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     EXPECT_EQ(host.requests.restarts, 1);
     EXPECT_EQ(plugin.latency(), 200u);
 
+    // A load that cannot be applied changes nothing: values, fields and the
+    // saved bytes are as before, and nothing is committed.
     recorded.fail_initialize = true;
     const int before = recorded.resets;
-    EXPECT_FALSE(plugin.load(blob_of(R"({"params":{"gain":{"f32":-1.0}},"fields":{}})")));
+    const auto saved = plugin.save();
+    EXPECT_FALSE(plugin.load(blob_of(
+        R"({"params":{"gain":{"f32":-1.0},"steps":{"i32":5}},"fields":{"editor":"{\"size\":[640,480]}"}})")));
     EXPECT_EQ(recorded.resets, before);
-    EXPECT_FLOAT_EQ(recorded.gain.value(), -1.0f);  // the values stay loaded
+    EXPECT_EQ(recorded.committed.size(), 3u);
+    EXPECT_FLOAT_EQ(recorded.gain.value(), 2.5f);
+    EXPECT_EQ(recorded.steps.value(), 3);
+    EXPECT_EQ(recorded.size.get(), (framework::Size{500, 320}));
+    EXPECT_EQ(plugin.save(), saved);
 }
 
 // The audio thread never waits for an engine to be built or destroyed: a

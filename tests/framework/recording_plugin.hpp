@@ -57,7 +57,7 @@ public:
     framework::FloatParam gain{"gain", "Gain", {-10.0f, 10.0f}, 0.0f, " dB"};
     framework::IntParam steps{"steps", "Steps", 1, 5, 3};
     framework::Param* param_list[2] = {&gain, &steps};
-    framework::EditorSize size{"editor", {400, 300}};
+    framework::EditorSize size{"editor", {400, 300}, {200, 100}};
     framework::PersistedField* field_list[1] = {&size};
     RecordingEditor recording_editor{size};
     framework::Services services;
