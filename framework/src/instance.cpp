@@ -50,18 +50,24 @@ bool Instance::init() {
 bool Instance::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
     buffer_ = BufferConfig{static_cast<float>(sample_rate), min_frames, max_frames};
     InitContext context;
-    bool initialized = false;
-    {
-        std::lock_guard lock(lock_);
-        initialized = initialize_locked(context);
-    }
+    const bool initialized = initialize(context, false);
     report_latency(context);
     active_ = initialized;
     return initialized;
 }
 
-bool Instance::initialize_locked(InitContext& context) {
-    return plugin_object_->initialize(layout(), buffer_, context);
+bool Instance::initialize(InitContext& context, bool reset) {
+    std::unique_ptr<Activation> activation = plugin_object_->initialize(layout(), buffer_, context);
+    if (!activation) return false;
+    if (reset) {
+        DenormalGuard denormals;
+        activation->reset();
+    }
+    {
+        std::lock_guard lock(lock_);
+        activation = plugin_object_->commit(std::move(activation), reset);
+    }
+    return true;  // the replaced activation goes here, outside the lock
 }
 
 void Instance::report_latency(const InitContext& context) {

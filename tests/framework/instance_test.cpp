@@ -5,6 +5,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <thread>
 
 #include "framework/module.hpp"
 #include "framework/plugin_state.hpp"
@@ -218,6 +219,7 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     recorded.reset_flush_to_zero = false;
     ASSERT_TRUE(plugin.load(state));
     EXPECT_EQ(recorded.initialized.size(), 2u);
+    EXPECT_EQ(recorded.committed, (std::vector<std::string>{"Stereo 48000", "Stereo 48000 reset"}));
     EXPECT_EQ(recorded.resets, resets + 1);
     EXPECT_TRUE(recorded.reset_flush_to_zero);
 
@@ -227,11 +229,44 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     EXPECT_EQ(host.requests.restarts, 1);
     EXPECT_EQ(plugin.latency(), 200u);
 
+    // A load that cannot be applied changes nothing: values, fields and the
+    // saved bytes are as before, and nothing is committed.
     recorded.fail_initialize = true;
     const int before = recorded.resets;
-    EXPECT_FALSE(plugin.load(blob_of(R"({"params":{"gain":{"f32":-1.0}},"fields":{}})")));
+    const auto saved = plugin.save();
+    EXPECT_FALSE(plugin.load(blob_of(
+        R"({"params":{"gain":{"f32":-1.0},"steps":{"i32":5}},"fields":{"editor":"{\"size\":[640,480]}"}})")));
     EXPECT_EQ(recorded.resets, before);
-    EXPECT_FLOAT_EQ(recorded.gain.value(), -1.0f);  // the values stay loaded
+    EXPECT_EQ(recorded.committed.size(), 3u);
+    EXPECT_FLOAT_EQ(recorded.gain.value(), 2.5f);
+    EXPECT_EQ(recorded.steps.value(), 3);
+    EXPECT_EQ(recorded.size.get(), (framework::Size{500, 320}));
+    EXPECT_EQ(plugin.save(), saved);
+}
+
+// The audio thread never waits for an engine to be built or destroyed: a
+// block processed on another thread completes while a state load is inside
+// initialize, and while the activation it replaced is destroyed. (With the
+// plug-in lock held there, the block would wait forever.)
+TEST_F(FrameworkInstance, ProcessRunsWhileAStateLoadBuildsAndDropsActivations) {
+    ASSERT_TRUE(plugin.activate(48000));
+    ASSERT_TRUE(plugin.start_processing());
+    int blocks_during = 0;
+    auto process_elsewhere = [&] {
+        std::thread audio([&] {
+            Channels audio(2, std::vector<float>(16, 0.25f));
+            plugin.process(audio, 16);
+        });
+        audio.join();
+        ++blocks_during;
+    };
+    recorded.while_initializing = process_elsewhere;
+    recorded.while_destroying = process_elsewhere;
+    ASSERT_TRUE(plugin.load(blob_of(R"({"params":{},"fields":{}})")));
+    EXPECT_EQ(blocks_during, 2);  // one while building, one while the built one was dropped
+    EXPECT_EQ(recorded.pieces.size(), 2u);
+    recorded.while_initializing = nullptr;
+    recorded.while_destroying = nullptr;
 }
 
 TEST_F(FrameworkInstance, ForwardsTheGuiToTheEditor) {

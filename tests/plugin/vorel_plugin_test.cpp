@@ -33,9 +33,13 @@ protected:
         EXPECT_EQ(plugin.process(block, notes), clap_abi::process_continue);
     }
 
+    // As the framework activates: build, then swap in.
     bool initialize(float rate) {
         framework::InitContext context;
-        return plugin.initialize(k_stereo, {rate, 1, 4096}, context);
+        auto activation = plugin.initialize(k_stereo, {rate, 1, 4096}, context);
+        if (!activation) return false;
+        (void)plugin.commit(std::move(activation), false);
+        return true;
     }
 
     int drain() {

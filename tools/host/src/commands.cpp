@@ -12,6 +12,7 @@
 #include "render.hpp"
 #include "session.hpp"
 #include "state.hpp"
+#include "stress.hpp"
 #include "table.hpp"
 
 namespace host {
@@ -202,6 +203,7 @@ Status run_command(const Options& o) {
         case Command::StateSave: return run_state_save(o);
         case Command::StateLoad: return run_state_load(o);
         case Command::Gui: return run_gui_command(o);
+        case Command::Stress: return run_stress(o.files[0], o.stress);
         case Command::Help: break;
     }
     std::fputs(k_usage, stdout);

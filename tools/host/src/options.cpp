@@ -37,7 +37,15 @@ const char* const k_usage =
     "      --leave-open       destroy the plug-in with its editor still open\n"
     "      --close-window-first  destroy the window before closing the editor\n"
     "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"
-    "      --state FILE, --set ID=TEXT  as for render\n";
+    "      --state FILE, --set ID=TEXT  as for render\n"
+    "  vorel-host stress PLUGIN [--seconds S] [--seed N] [--gui]\n"
+    "      an audio thread processes random blocks, events and samples while the\n"
+    "      main thread loads and saves states, flushes, stops, restarts and\n"
+    "      re-activates; fails on a crash, a hang, a non-finite output sample for\n"
+    "      finite input or a saved state that does not load back to the same bytes\n"
+    "      --seconds S        how long (default 5)\n"
+    "      --seed N           the random sequence (default 1)\n"
+    "      --gui              also open and close the editor (needs a display)\n";
 
 namespace {
 
@@ -100,6 +108,23 @@ auto set_layout(LayoutChoice layout) {
     };
 }
 
+Status set_seconds(Options& o, const std::string& text) {
+    const std::optional<uint32_t> seconds = parse_count(text, k_max_stress_seconds);
+    if (!seconds) return fail("--seconds needs 1 to " + std::to_string(k_max_stress_seconds) + ", got \"" + text + "\"");
+    o.stress.seconds = *seconds;
+    return Done{};
+}
+
+Status set_seed(Options& o, const std::string& text) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return fail("--seed needs a whole number, got \"" + text + "\"");
+    }
+    o.stress.seed = value;
+    return Done{};
+}
+
 Status add_set(Options& o, const std::string& assignment) {
     o.sets.push_back(assignment);
     return Done{};
@@ -130,6 +155,12 @@ const std::vector<OptionSpec>& option_specs() {
         {"--state", true, {Render, StateSave, Gui}, set_text(&Options::state)},
         {"--print", false, {StateLoad}, set_flag(&Options::print)},
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},
+        {"--seconds", true, {Stress}, set_seconds},
+        {"--seed", true, {Stress}, set_seed},
+        {"--gui", false, {Stress}, [](Options& o, const std::string&) -> Status {
+             o.stress.editor = true;
+             return Done{};
+         }},
     });
     return specs;
 }
@@ -141,6 +172,7 @@ const char* command_name(Command command) {
         case Command::StateSave: return "state save";
         case Command::StateLoad: return "state load";
         case Command::Gui: return "gui";
+        case Command::Stress: return "stress";
         case Command::Help: break;
     }
     return "help";
@@ -154,6 +186,7 @@ Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options
     if (first == "info") { o.command = Command::Info; return std::size_t{1}; }
     if (first == "render") { o.command = Command::Render; return std::size_t{1}; }
     if (first == "gui") { o.command = Command::Gui; return std::size_t{1}; }
+    if (first == "stress") { o.command = Command::Stress; return std::size_t{1}; }
     if (first == "state") {
         if (args.size() >= 2 && args[1] == "save") { o.command = Command::StateSave; return std::size_t{2}; }
         if (args.size() >= 2 && args[1] == "load") { o.command = Command::StateLoad; return std::size_t{2}; }
@@ -177,6 +210,9 @@ Status check_file_count(const Options& o) {
         case Command::Gui:
             if (n != 1) return fail("gui needs exactly one PLUGIN file (the input goes with --input)");
             if (o.gui.input && o.signal) return fail("gui takes --input or --signal, not both");
+            break;
+        case Command::Stress:
+            if (n != 1) return fail("stress needs exactly one PLUGIN file");
             break;
         case Command::StateSave:
         case Command::StateLoad:

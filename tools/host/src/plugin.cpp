@@ -1,8 +1,10 @@
 #include "plugin.hpp"
 
+#include <cstdio>
 #include <string>
 
 #include "event_list.hpp"
+#include "layout.hpp"
 
 namespace host {
 
@@ -37,10 +39,28 @@ void Plugin::query_extensions() {
     extensions_.render = static_cast<const clap_plugin_render_t*>(extension(clap_abi::k_ext_render));
 }
 
+namespace {
+
+// What an activation asked for, without guessing which part was refused:
+// "48000 Hz, stereo, blocks of 1 to 4096 frames".
+std::string activation_text(const Plugin& plugin, double sample_rate, uint32_t min_frames, uint32_t max_frames) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.10g Hz", sample_rate);
+    const uint32_t channels = main_port_channels(plugin, true);
+    const std::string layout = channels == 1   ? "mono"
+                               : channels == 2 ? "stereo"
+                                               : std::to_string(channels) + " channels";
+    return std::string(rate) + ", " + layout + ", blocks of " + std::to_string(min_frames) + " to " +
+           std::to_string(max_frames) + " frames";
+}
+
+}  // namespace
+
 Status Plugin::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
     deactivate();
     if (!plugin_->activate(plugin_, sample_rate, min_frames, max_frames)) {
-        return fail("the plug-in refused to activate at " + std::to_string(static_cast<int64_t>(sample_rate)) + " Hz");
+        return fail("the plug-in refused to activate (" + activation_text(*this, sample_rate, min_frames, max_frames) +
+                    ")");
     }
     active_ = true;
     return Done{};

@@ -16,6 +16,17 @@ uint64_t to_u64_saturating(float value) {
     return static_cast<uint64_t>(value);
 }
 
+// One activation's engine, built and set up on the main thread, and what
+// commit hands the audio side with it.
+struct EngineActivation final : framework::Activation {
+    explicit EngineActivation(Engine built) : engine(std::move(built)) {}
+    void reset() override { engine.reset(); }
+
+    Engine engine;
+    Gains gains{};  // the gains the engine was set up with
+    uint64_t snapshot_interval = 0;
+};
+
 }  // namespace
 
 VorelPlugin::VorelPlugin([[maybe_unused]] const framework::Services& services)
@@ -30,19 +41,31 @@ VorelPlugin::VorelPlugin([[maybe_unused]] const framework::Services& services)
 
 VorelPlugin::~VorelPlugin() = default;
 
-bool VorelPlugin::initialize(const framework::AudioLayout& layout,
-                             const framework::BufferConfig& buffer,
-                             framework::InitContext& context) {
+// The audio thread owns last_gains_, so the main thread waits for the drawn
+// gains instead of falling back to them.
+std::unique_ptr<framework::Activation> VorelPlugin::initialize(const framework::AudioLayout& layout,
+                                                               const framework::BufferConfig& buffer,
+                                                               framework::InitContext& context) {
     auto created = Engine::create(buffer.sample_rate, layout.channels);
-    if (!created) return false;
-    const Settings settings = build_settings(*params_, last_gains_);
-    last_gains_ = settings.gains;
-    if (!created.value().apply(settings)) return false;
+    if (!created) return nullptr;
+    auto activation = std::make_unique<EngineActivation>(std::move(created).value());
+    const Settings settings = build_settings(*params_, params_->gains_lock.read());
+    if (!activation->engine.apply(settings)) return nullptr;
+    activation->gains = settings.gains;
+    activation->snapshot_interval = to_u64_saturating(buffer.sample_rate / k_snapshots_per_second);
+    context.set_latency(activation->engine.latency());
+    return activation;
+}
 
-    context.set_latency(created.value().latency());
-    snapshot_interval_ = to_u64_saturating(buffer.sample_rate / k_snapshots_per_second);
-    engine_.emplace(std::move(created).value());
-    return true;
+std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<framework::Activation> activation,
+                                                           bool was_reset) {
+    auto& next = static_cast<EngineActivation&>(*activation);
+    engine_ = &next.engine;
+    last_gains_ = next.gains;
+    snapshot_interval_ = next.snapshot_interval;
+    if (was_reset) samples_since_snapshot_ = 0;
+    activation_.swap(activation);
+    return activation;
 }
 
 void VorelPlugin::reset() {
