@@ -98,6 +98,41 @@ TEST_F(FrameworkInstance, DecodesMidiNotesAndSkipsEverythingElse) {
     EXPECT_EQ(notes[3].timing, 8u);
 }
 
+// Releases may leave the key open (CLAP's -1) or address a whole MIDI channel
+// (all notes off, all sound off); a note-on never may.
+TEST_F(FrameworkInstance, DecodesReleasesOfEveryKeyWithTheirAddress) {
+    ASSERT_TRUE(plugin.activate(48000));
+    InputEvents events;
+    events.note_off(1, -1)
+        .choke(2, -1)
+        .midi(3, 0xB5, 123, 0)
+        .midi(4, 0xB6, 120, 0)
+        .midi(5, 0xB7, 121, 0)  // reset controllers: not a release
+        .midi(6, 0x92, 40, 100);
+    Channels audio(1, std::vector<float>(16, 0.0f));
+    plugin.process(audio, 16, &events);
+    const auto& notes = recorded.pieces.at(0).notes;
+    ASSERT_EQ(notes.size(), 5u);
+    struct Expected {
+        NoteEvent::Kind kind;
+        int16_t channel;
+        bool any_key;
+    };
+    const Expected expected[] = {{NoteEvent::Kind::NoteOff, 0, true},
+                                 {NoteEvent::Kind::Choke, 0, true},
+                                 {NoteEvent::Kind::NoteOff, 5, true},
+                                 {NoteEvent::Kind::NoteOff, 6, true},
+                                 {NoteEvent::Kind::NoteOn, 2, false}};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(notes[i].address.channel, expected[i].channel) << i;
+        EXPECT_EQ(notes[i].address.port, 0) << i;
+        EXPECT_EQ(notes[i].any_key(), expected[i].any_key) << i;
+    }
+    EXPECT_EQ(notes[4].address.key, 40);
+    EXPECT_EQ(notes[4].address.note_id, -1);
+}
+
 TEST_F(FrameworkInstance, ModulationMovesTheCurrentValueOnly) {
     ASSERT_TRUE(plugin.activate(48000));
     InputEvents events;
