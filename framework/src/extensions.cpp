@@ -260,6 +260,11 @@ void timer_fired(const clap_plugin_t* plugin, clap_id timer_id) {
     if (Editor* editor = editor_of(plugin)) editor->on_timer(timer_id);
 }
 constexpr clap_plugin_timer_support_t k_timer_support{timer_fired};
+
+void fd_ready(const clap_plugin_t* plugin, int fd, uint32_t) {
+    if (Editor* editor = editor_of(plugin)) editor->on_fd(fd);
+}
+constexpr clap_plugin_posix_fd_support_t k_posix_fd_support{fd_ready};
 #endif
 
 // ---- the plug-in itself
@@ -315,6 +320,7 @@ const void* Instance::extension(const char* id) const {
         return &k_remote_controls;
 #if !defined(_WIN32)
     if (same(id, clap_abi::k_ext_timer_support)) return &k_timer_support;
+    if (same(id, clap_abi::k_ext_posix_fd_support)) return &k_posix_fd_support;
 #endif
     return nullptr;
 }
