@@ -10,7 +10,6 @@
 #include "window_layout.hpp"
 
 namespace vorel {
-
 VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter)
     : link_(std::move(link)), setter_(setter) {}
 
@@ -26,15 +25,20 @@ ui::FrameRequest VorelEditor::run_frame() {
     ImGui::NewFrame();
     drain_snapshots(*link_.snapshots, state_.readout);
     VorelParams& params = *link_.params;
-    const Settings before = build_settings(params, params.gains_lock.read());
+    Settings before = build_settings(params, params.gains_lock.read());
+    edited_.apply(before, params, state_.open_gestures);
     Settings after = before;
+    const float knob_before = edited_.harmonics_knob(before);
+    float knob = knob_before;
 
     items_.clear();
-    Frame frame{after, state_, items_};
+    Frame frame{after, state_, items_, knob};
     const auto resize = lay_out_window(frame);
     ImGui::Render();
 
     write_back(before, after, state_.pointer_down, state_.open_gestures, params, setter_);
+    edited_.keep(before, after, knob_before, knob, params);
+    shown_ = after;
     return {k_redraw_interval_ns, resize};
 }
 

@@ -7,6 +7,7 @@
 #include "framework/param_setter.hpp"
 #include "ui/frame_client.hpp"
 #include "vorel/plugin/editor_link.hpp"
+#include "vorel/ui/edited_values.hpp"
 #include "vorel/ui/editor_state.hpp"
 #include "vorel/ui/item_rects.hpp"
 
@@ -20,19 +21,24 @@ public:
     VorelEditor(EditorLink link, framework::ParamSetter& setter);
 
     void open(float scale) override;
-    // Drains the snapshots, reads the parameters and gains, lays out the
-    // window (the widgets edit a copy) and writes the differences back.
+    // Drains the snapshots, reads the parameters and gains (building on the
+    // values this editor set, see EditedValues), lays out the window (the
+    // widgets edit a copy) and writes the differences back.
     ui::FrameRequest run_frame() override;
 
     const EditorState& state() const { return state_; }
     // Where the last frame put each named control.
     const ItemRects& items() const { return items_; }
+    // The values the last frame showed, its edits included.
+    const Settings& shown() const { return shown_; }
 
 private:
     EditorLink link_;
     framework::ParamSetter& setter_;
     EditorState state_;
     ItemRects items_;
+    EditedValues edited_;
+    Settings shown_{};
 };
 
 }  // namespace vorel
