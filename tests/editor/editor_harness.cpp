@@ -63,6 +63,10 @@ void EditorHarness::hand_over() {
     while (const auto edit = setter_.take()) edits_.push_back(*edit);
 }
 
+void EditorHarness::type(const char* text) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().AddInputCharactersUTF8(text);
+}
 
 void EditorHarness::tap_key(ImGuiKey key) {
     key_down_ = key;

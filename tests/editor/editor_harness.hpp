@@ -45,6 +45,8 @@ public:
     void hold_shift(bool held) { shift_ = held; }
     // Down for one frame and up for the next: two frames.
     void tap_key(ImGuiKey key);
+    // Characters for the next frame, as typed.
+    void type(const char* text);
 
     // Idle frames until a new press can no longer make a double-click.
     void pause();

@@ -51,6 +51,11 @@ protected:
         harness.release();
         harness.frame();
     }
+    // A knob's value field, below its caption.
+    ImVec2 field(std::string_view caption) const {
+        const ItemRect knob = harness.item(caption);
+        return {knob.centre().x, knob.max.y - 8.0f};
+    }
 
     EditorHarness harness;
 };
@@ -130,6 +135,51 @@ TEST_F(EditorLateHandOver, TheDraggedKnobKeepsItsOwnValueUntilReleased) {
     harness.params().output.set(-6.0f);  // automation after the drag
     harness.frame();
     EXPECT_EQ(harness.editor().shown().output, -6.0f);
+}
+
+// A typed number is one gesture when the field is left; nothing is sent while
+// typing, and Escape drops it.
+TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
+    struct Case {
+        const char* name;
+        void (*leave)(EditorHarness&);
+        float tilt;
+        bool typing_on;  // in the next value field
+    };
+    const Case cases[] = {
+        {"Enter", [](EditorHarness& h) { h.tap_key(ImGuiKey_Enter); }, 7.5f, false},
+        {"Tab", [](EditorHarness& h) { h.tap_key(ImGuiKey_Tab); }, 7.5f, true},
+        {"a click elsewhere",
+         [](EditorHarness& h) { h.click({h.item("canvas").min.x + 2.0f, h.item("canvas").min.y + 2.0f}); }, 7.5f,
+         false},
+        {"Escape", [](EditorHarness& h) { h.tap_key(ImGuiKey_Escape); }, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        harness.params().tilt.set(0.0f);
+        harness.pause();
+        harness.take_edits();
+        harness.click(field("Tilt"));
+        harness.frame();
+        ASSERT_TRUE(ImGui::GetIO().WantTextInput) << c.name;
+        harness.tap_key(ImGuiKey_Backspace);
+        harness.type("7");
+        harness.frame();
+        harness.type(".5");
+        harness.frame();
+        EXPECT_EQ(harness.params().tilt.value(), 0.0f) << c.name;
+        EXPECT_TRUE(harness.take_edits().empty()) << c.name;
+        c.leave(harness);
+        harness.frame();
+        EXPECT_EQ(ImGui::GetIO().WantTextInput, c.typing_on) << c.name;
+        if (c.typing_on) harness.tap_key(ImGuiKey_Escape);
+        EXPECT_NEAR(harness.params().tilt.value(), c.tilt, 1e-5f) << c.name;
+        const Lines sent = describe(harness.take_edits(), harness.params());
+        if (c.tilt == 0.0f) {
+            EXPECT_TRUE(sent.empty()) << c.name;
+        } else {
+            EXPECT_EQ(sent, (Lines{"begin tilt", "set tilt 0.8125", "end tilt"})) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ void caption(const KnobSpec& spec) {
 }
 
 // ImGui's drag field with the theme's border per state; WELL and an ACCENT
-// border while a number is typed into it.
+// border while a number is typed into it. A typed number is applied once, when
+// the field is left by Enter, Tab or a click elsewhere; Escape drops it.
 void value_field(float& value, const KnobSpec& spec) {
     char format[48];
     ImFormatString(format, sizeof format, "%%.%df", spec.decimals);
@@ -156,14 +157,27 @@ void value_field(float& value, const KnobSpec& spec) {
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
     const float width = ImGui::CalcTextSize(shown, shown + shown_length).x + 2.0f * padding.x;
 
+    // Whether a number was being typed is kept across frames: the field may be
+    // left before it is drawn again (Tab, a click elsewhere), and the typed
+    // number still counts then.
     const ImGuiID id = ImGui::GetID("##value");
+    const ImGuiID typed_key = ImGui::GetID("##typed");
+    const ImGuiID typing_key = ImGui::GetID("##typing");
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const bool was_typing = storage.GetBool(typing_key);
     const bool typing = ImGui::TempInputIsActive(id);
+    float typed = was_typing ? storage.GetFloat(typed_key, value) : value;
     if (typing) ImGui::PushStyleColor(ImGuiCol_FrameBg, WELL);
     centre_next(width);
     ImGui::SetNextItemWidth(width);
-    ImGui::DragFloat("##value", &value, k_field_drag_speed, spec.min, spec.max, format,
+    ImGui::DragFloat("##value", &typed, k_field_drag_speed, spec.min, spec.max, format,
                      ImGuiSliderFlags_AlwaysClamp);
     if (typing) ImGui::PopStyleColor();
+    const bool still_typing = ImGui::TempInputIsActive(id);
+    const bool cancelled = was_typing && key_pressed(ImGuiKey_Escape);
+    if (!still_typing && !cancelled) value = typed;
+    storage.SetBool(typing_key, still_typing);
+    storage.SetFloat(typed_key, typed);
     const ImU32 border = typing ? ACCENT : widget_look(last_item_state()).border;
     const WidgetLook look = widget_look(WidgetState::Inactive);
     ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), border,
