@@ -54,6 +54,7 @@ ui::FrameRequest EditorHarness::frame() {
     io.KeyShift = shift_;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeysDown[k_key_base + key] = key == key_down_;
     const ui::FrameRequest request = editor_.run_frame();
+    if (request.state_edited) ++state_edits_;
     if (hand_over_every_ > 0 && ++frames_since_hand_over_ >= hand_over_every_) hand_over();
     return request;
 }

@@ -71,6 +71,8 @@ public:
     Gains gains() const { return params_->gains_lock.read(); }
     // Every edit sent since the last call, the ones still queued included.
     std::vector<ParamEdit> take_edits();
+    // Frames that told the host of a finished edit of the saved state.
+    int state_edits() const { return state_edits_; }
     const VorelEditor& editor() const { return editor_; }
 
 private:
@@ -84,6 +86,7 @@ private:
     std::vector<ParamEdit> edits_;
     int hand_over_every_ = 1;
     int frames_since_hand_over_ = 0;
+    int state_edits_ = 0;
     ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
     bool button_down_ = false;
     bool shift_ = false;

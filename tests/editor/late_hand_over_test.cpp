@@ -182,5 +182,20 @@ TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
     }
 }
 
+// Drawn gains are not parameters: the host is told once a stroke or a shape
+// is done, never per frame and never for a knob.
+TEST_F(EditorLateHandOver, AFinishedStrokeOrShapeIsOneEditOfTheSavedState) {
+    const CanvasPlot plot(harness.item("canvas"));
+    harness.drag(plot.at(3, -6.0f), {plot.at(4, -6.0f), plot.at(5, -12.0f), plot.at(6, -12.0f)});
+    EXPECT_EQ(harness.state_edits(), 1);
+    harness.pause();
+    harness.click(harness.item("HOLLOW").centre());
+    EXPECT_EQ(harness.state_edits(), 2);
+    harness.pause();
+    drag(harness.dial("Tilt", k_big), -30.0f, 10.0f);
+    harness.click(harness.item("BYPASS").centre());
+    EXPECT_EQ(harness.state_edits(), 2);
+}
+
 }  // namespace
 }  // namespace vorel::test

@@ -1,5 +1,7 @@
 #include "vorel/ui/vorel_editor.hpp"
 
+#include <cstring>
+
 #include <imgui.h>
 
 #include "frame.hpp"
@@ -10,6 +12,13 @@
 #include "window_layout.hpp"
 
 namespace vorel {
+namespace {
+
+// Compared bit for bit: a gain that is not a number is still the same gain.
+bool same_gains(const Gains& a, const Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+
+}  // namespace
+
 VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter)
     : link_(std::move(link)), setter_(setter) {}
 
@@ -39,7 +48,11 @@ ui::FrameRequest VorelEditor::run_frame() {
     write_back(before, after, state_.pointer_down, state_.open_gestures, params, setter_);
     edited_.keep(before, after, knob_before, knob, params);
     shown_ = after;
-    return {k_redraw_interval_ns, resize};
+
+    gains_edited_ = gains_edited_ || !same_gains(before.gains, after.gains);
+    const bool state_edited = gains_edited_ && !state_.pointer_down;
+    if (state_edited) gains_edited_ = false;
+    return {k_redraw_interval_ns, resize, state_edited};
 }
 
 }  // namespace vorel

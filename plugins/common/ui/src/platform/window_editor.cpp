@@ -40,6 +40,7 @@ private:
     void tick() override;
 
     void run_frame();
+    void follow_request(const FrameRequest& request);
     void request_size(LogicalSize size);
 
     framework::EditorHost& host_;
@@ -48,6 +49,7 @@ private:
     std::optional<clap_id> timer_;
     std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
     std::unique_ptr<EditorWindow> window_;
+    std::optional<framework::Size> resize_from_;  // the size when a grip drag began
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};
 };
@@ -112,7 +114,21 @@ void WindowEditor::run_frame() {
     in_frame_ = true;
     const std::optional<FrameRequest> request = window_->draw(*client_, scale());
     in_frame_ = false;
-    if (request && request->resize) request_size(*request->resize);
+    if (request) follow_request(*request);
+}
+
+// Sizes asked for by the grip, and the host told once an edit of the saved
+// state is finished: a stroke of drawn gains, a shape, a grip drag that
+// changed the size.
+void WindowEditor::follow_request(const FrameRequest& request) {
+    if (request.resize) {
+        if (!resize_from_) resize_from_ = editor_size().get();
+        request_size(*request.resize);
+    } else if (resize_from_) {
+        if (editor_size().get() != *resize_from_) host_.mark_dirty();
+        resize_from_.reset();
+    }
+    if (request.state_edited) host_.mark_dirty();
 }
 
 // The editor size is recorded before the host is asked, because a host may

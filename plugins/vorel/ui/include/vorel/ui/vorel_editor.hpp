@@ -23,7 +23,9 @@ public:
     void open(float scale) override;
     // Drains the snapshots, reads the parameters and gains (building on the
     // values this editor set, see EditedValues), lays out the window (the
-    // widgets edit a copy) and writes the differences back.
+    // widgets edit a copy) and writes the differences back. A stroke of drawn
+    // gains or a shape counts as a finished edit of the saved state in the
+    // first frame without a pointer button down.
     ui::FrameRequest run_frame() override;
 
     const EditorState& state() const { return state_; }
@@ -39,6 +41,7 @@ private:
     ItemRects items_;
     EditedValues edited_;
     Settings shown_{};
+    bool gains_edited_ = false;  // drawn gains changed since the last finished edit
 };
 
 }  // namespace vorel
