@@ -249,11 +249,21 @@ bool gui_set_parent(const clap_plugin_t* plugin, const clap_window_t* window) {
 bool gui_set_transient(const clap_plugin_t*, const clap_window_t*) { return false; }
 void gui_suggest_title(const clap_plugin_t*, const char*) {}
 
+bool gui_show(const clap_plugin_t* plugin) {
+    Editor* editor = editor_of(plugin);
+    return editor != nullptr && editor->show();
+}
+
+bool gui_hide(const clap_plugin_t* plugin) {
+    Editor* editor = editor_of(plugin);
+    return editor != nullptr && editor->hide();
+}
+
 constexpr clap_plugin_gui_t k_gui{gui_is_api_supported, gui_get_preferred_api, gui_create,
                                   gui_destroy,          gui_set_scale,         gui_get_size,
                                   gui_refuse,           gui_get_resize_hints,  gui_adjust_size,
                                   gui_set_size,         gui_set_parent,        gui_set_transient,
-                                  gui_suggest_title,    gui_refuse,            gui_refuse};
+                                  gui_suggest_title,    gui_show,              gui_hide};
 
 #if !defined(_WIN32)
 void timer_fired(const clap_plugin_t* plugin, clap_id timer_id) {

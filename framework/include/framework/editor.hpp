@@ -61,6 +61,9 @@ public:
 
     // Records the host's scale factor (finite and above 0).
     virtual bool set_scale(double scale);
+    // The host shows or hides the embedded window (it stays open either way).
+    virtual bool show() { return true; }
+    virtual bool hide() { return true; }
     // The editor size times the scale.
     virtual Size size() const { return scaled(size_.get(), scale_); }
     // Succeeds only for the size the editor already has.

@@ -64,6 +64,8 @@ public:
 
     void resize(PixelSize size);
     PixelSize size() const;
+    // The host's gui show and hide.
+    void set_visible(bool visible);
     // Something of the window can be seen: timed frames are skipped while the
     // host hides or minimises it, or covers it completely.
     bool shown() const;

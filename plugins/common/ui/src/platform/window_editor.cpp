@@ -26,6 +26,8 @@ public:
     void destroy() override;
     bool set_parent(const clap_window_t& parent) override;
     bool set_scale(double scale) override;
+    bool show() override { return set_visible(true); }
+    bool hide() override { return set_visible(false); }
     void on_timer(clap_id timer_id) override;
     void on_main_thread() override;
     void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
@@ -39,6 +41,7 @@ private:
     void draw() override { run_frame(); }
     void tick() override;
 
+    bool set_visible(bool visible);
     void run_frame();
     void follow_request(const FrameRequest& request);
     void request_size(LogicalSize size);
@@ -86,6 +89,12 @@ bool WindowEditor::set_parent(const clap_window_t& parent) {
 bool WindowEditor::set_scale(double scale) {
     if (!Editor::set_scale(scale)) return false;
     if (window_) window_->native().resize(pixels(size()));
+    return true;
+}
+
+bool WindowEditor::set_visible(bool visible) {
+    if (!created_) return false;
+    if (window_) window_->native().set_visible(visible);
     return true;
 }
 

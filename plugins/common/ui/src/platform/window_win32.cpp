@@ -324,6 +324,10 @@ void NativeWindow::resize(PixelSize size) {
 
 PixelSize NativeWindow::size() const { return state_->size; }
 
+void NativeWindow::set_visible(bool visible) {
+    if (state_->window != nullptr) ShowWindow(state_->window, visible ? SW_SHOWNA : SW_HIDE);
+}
+
 bool NativeWindow::shown() const {
     HWND window = state_->window;
     return window != nullptr && IsWindowVisible(window) && !IsIconic(GetAncestor(window, GA_ROOT));

@@ -295,6 +295,17 @@ void NativeWindow::resize(PixelSize size) {
 
 PixelSize NativeWindow::size() const { return state_->size; }
 
+void NativeWindow::set_visible(bool visible) {
+    State& s = *state_;
+    if (s.gone) return;
+    ErrorTrap trap(s.display);
+    if (visible) {
+        XMapWindow(s.display, s.window);
+    } else {
+        XUnmapWindow(s.display, s.window);
+    }
+}
+
 bool NativeWindow::shown() const { return !state_->gone && !state_->hidden; }
 
 void NativeWindow::set_cursor(Cursor cursor) {
