@@ -197,5 +197,26 @@ TEST_F(EditorLateHandOver, AFinishedStrokeOrShapeIsOneEditOfTheSavedState) {
     EXPECT_EQ(harness.state_edits(), 2);
 }
 
+// The toolkit's keyboard navigation: the arrows move between controls, Space
+// and Enter activate the one with keyboard focus, Tab goes to the next value field.
+TEST_F(EditorLateHandOver, TheKeyboardMovesBetweenControlsAndActivatesThem) {
+    harness.click(harness.item("MAIN").centre());
+    harness.tap_key(ImGuiKey_RightArrow);
+    harness.tap_key(ImGuiKey_Space);
+    harness.frame();
+    EXPECT_TRUE(harness.state().advanced);
+    harness.tap_key(ImGuiKey_LeftArrow);
+    harness.tap_key(ImGuiKey_Enter);
+    harness.frame();
+    EXPECT_FALSE(harness.state().advanced);
+
+    harness.tap_key(ImGuiKey_Tab);
+    harness.frame();
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+    harness.tap_key(ImGuiKey_Escape);
+    harness.frame();
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+}
+
 }  // namespace
 }  // namespace vorel::test

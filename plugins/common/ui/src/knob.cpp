@@ -96,12 +96,21 @@ bool any_mouse_clicked() {
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true); }
 
+// The arrows step the focused dial instead of moving the keyboard navigation.
 void step_with_arrows(float& value, const KnobSpec& spec) {
     const float step = ImGui::GetIO().KeyShift ? k_fine_step : k_coarse_step;
-    if (key_pressed(ImGuiKey_UpArrow)) value = std::fmin(value + step, spec.max);
-    if (key_pressed(ImGuiKey_RightArrow)) value = std::fmin(value + step, spec.max);
-    if (key_pressed(ImGuiKey_DownArrow)) value = std::fmax(value - step, spec.min);
-    if (key_pressed(ImGuiKey_LeftArrow)) value = std::fmax(value - step, spec.min);
+    bool stepped = false;
+    for (const ImGuiKey up : {ImGuiKey_UpArrow, ImGuiKey_RightArrow}) {
+        if (!key_pressed(up)) continue;
+        value = std::fmin(value + step, spec.max);
+        stepped = true;
+    }
+    for (const ImGuiKey down : {ImGuiKey_DownArrow, ImGuiKey_LeftArrow}) {
+        if (!key_pressed(down)) continue;
+        value = std::fmax(value - step, spec.min);
+        stepped = true;
+    }
+    if (stepped && ImGui::GetCurrentContext()->NavMoveDir != ImGuiDir_None) ImGui::NavMoveRequestCancel();
 }
 
 KnobResponse handle_dial(float& value, const KnobSpec& spec) {
@@ -112,9 +121,11 @@ KnobResponse handle_dial(float& value, const KnobSpec& spec) {
     r.hovered = ImGui::IsItemHovered();
     r.dragged = ImGui::IsItemActive();
     if (ImGui::IsItemActivated()) storage.SetInt(k_focus_key, static_cast<int>(id));
-    if (any_mouse_clicked() && !r.hovered && storage.GetInt(k_focus_key) == static_cast<int>(id)) {
-        storage.SetInt(k_focus_key, 0);
-    }
+    // A click elsewhere, or another control taking the keys (typing into a
+    // field, say), ends the dial's focus.
+    const ImGuiID active = ImGui::GetActiveID();
+    const bool elsewhere = (any_mouse_clicked() && !r.hovered) || (active != 0 && active != id);
+    if (elsewhere && storage.GetInt(k_focus_key) == static_cast<int>(id)) storage.SetInt(k_focus_key, 0);
     r.focused = storage.GetInt(k_focus_key) == static_cast<int>(id);
 
     if (r.dragged) {

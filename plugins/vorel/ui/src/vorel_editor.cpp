@@ -14,6 +14,19 @@
 namespace vorel {
 namespace {
 
+bool key_down(const ImGuiIO& io, ImGuiKey key) {
+    const int index = io.KeyMap[key];
+    return index >= 0 && io.KeysDown[index];
+}
+
+// Enter activates the control with keyboard focus as Space does (and still
+// starts typing into a value field).
+void enter_activates(ImGuiIO& io) {
+    if (key_down(io, ImGuiKey_Enter) || key_down(io, ImGuiKey_KeyPadEnter)) {
+        io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    }
+}
+
 // Compared bit for bit: a gain that is not a number is still the same gain.
 bool same_gains(const Gains& a, const Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
 
@@ -26,11 +39,13 @@ void VorelEditor::open(float scale) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the host saves everything the editor keeps
     io.ConfigDragClickToInputText = true;  // a click on a value field types a number
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     ui::install_fonts(io, scale);
     ui::apply_theme(ImGui::GetStyle());
 }
 
 ui::FrameRequest VorelEditor::run_frame() {
+    enter_activates(ImGui::GetIO());
     ImGui::NewFrame();
     drain_snapshots(*link_.snapshots, state_.readout);
     VorelParams& params = *link_.params;

@@ -26,6 +26,13 @@ enum class Cursor : uint8_t { Arrow, TextInput, ResizeAll, ResizeNS, ResizeEW, R
 // on Linux, the window's own on Windows.
 inline constexpr std::chrono::milliseconds k_tick{20};
 
+// How the editor uses the keyboard, as of its last frame.
+struct KeyUse {
+    bool typing = false;      // a text field is being edited
+    bool navigating = false;  // a control shows keyboard focus
+    bool popup = false;       // a popup is open (Escape closes it)
+};
+
 // What the window reports to the editor that owns it.
 class WindowHandler {
 public:
@@ -35,6 +42,10 @@ public:
     virtual void draw() = 0;
     // (Windows) The window's own timer: draw if a frame is due.
     virtual void tick() = 0;
+    // What the editor does with keys now: everything while a text field is
+    // edited, the navigation keys while a control shows keyboard focus or a
+    // popup is open; the rest belongs to the host.
+    virtual KeyUse key_use() const = 0;
 
 protected:
     ~WindowHandler() = default;
@@ -66,6 +77,11 @@ public:
     PixelSize size() const;
     // The host's gui show and hide.
     void set_visible(bool visible);
+    // Keyboard focus stays with the host's window, except while a text field
+    // of the editor is being edited: take_keyboard() moves it to this window,
+    // give_back_keyboard() returns it to the window that had it.
+    void take_keyboard();
+    void give_back_keyboard();
     // Something of the window can be seen: timed frames are skipped while the
     // host hides or minimises it, or covers it completely.
     bool shown() const;

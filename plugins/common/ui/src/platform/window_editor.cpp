@@ -40,6 +40,7 @@ private:
     void resized(PixelSize) override { redraw_soon_.store(true, std::memory_order_relaxed); }
     void draw() override { run_frame(); }
     void tick() override;
+    platform::KeyUse key_use() const override { return window_ ? window_->key_use() : platform::KeyUse{}; }
 
     bool set_visible(bool visible);
     void run_frame();

@@ -20,6 +20,8 @@ class VorelEditor final : public ui::FrameClient {
 public:
     VorelEditor(EditorLink link, framework::ParamSetter& setter);
 
+    // Fonts, theme, and the toolkit's keyboard navigation (Tab, arrows,
+    // Space or Enter to activate, Escape to leave).
     void open(float scale) override;
     // Drains the snapshots, reads the parameters and gains (building on the
     // values this editor set, see EditedValues), lays out the window (the
