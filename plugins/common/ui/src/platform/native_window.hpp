@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "clap_abi/ext/gui.hpp"
 #include "input_queue.hpp"
@@ -77,6 +78,9 @@ public:
     PixelSize size() const;
     // The host's gui show and hide.
     void set_visible(bool visible);
+    // The window's pixels per logical pixel as the system's DPI setting has it
+    // (Windows); nullopt where the window system has no such setting.
+    std::optional<double> system_scale() const;
     // Keyboard focus stays with the host's window, except while a text field
     // of the editor is being edited: take_keyboard() moves it to this window,
     // give_back_keyboard() returns it to the window that had it.

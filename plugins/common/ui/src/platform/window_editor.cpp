@@ -43,6 +43,7 @@ private:
     platform::KeyUse key_use() const override { return window_ ? window_->key_use() : platform::KeyUse{}; }
 
     bool set_visible(bool visible);
+    void adopt_scale(double scale);
     void run_frame();
     void follow_request(const FrameRequest& request);
     void request_size(LogicalSize size);
@@ -53,6 +54,7 @@ private:
     std::optional<clap_id> timer_;
     std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
     std::unique_ptr<EditorWindow> window_;
+    bool scale_from_host_ = false;     // set_scale was called; else the system's scale applies
     std::optional<framework::Size> resize_from_;  // the size when a grip drag began
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};
@@ -84,13 +86,31 @@ bool WindowEditor::set_parent(const clap_window_t& parent) {
     if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
     window_.reset();  // a new parent gets a new window
     window_ = EditorWindow::open(parent, pixels(size()), scale(), *client_, *this);
-    return window_ != nullptr;
+    if (!window_) return false;
+    if (!scale_from_host_) {
+        if (const std::optional<double> system = window_->native().system_scale()) adopt_scale(*system);
+    }
+    return true;
 }
 
+// A scale from the host, at any time: an open window grows or shrinks to the
+// new physical size, and the host is asked to follow.
 bool WindowEditor::set_scale(double scale) {
     if (!Editor::set_scale(scale)) return false;
-    if (window_) window_->native().resize(pixels(size()));
+    scale_from_host_ = true;
+    if (window_) {
+        window_->native().resize(pixels(size()));
+        host_.request_resize(size());
+    }
     return true;
+}
+
+// The system's scale for a host that gives none (a Windows host at 150 %
+// that never calls set_scale, say); a later set_scale from the host wins.
+void WindowEditor::adopt_scale(double scale) {
+    if (scale == this->scale() || !Editor::set_scale(scale)) return;
+    window_->native().resize(pixels(size()));
+    host_.request_resize(size());
 }
 
 bool WindowEditor::set_visible(bool visible) {

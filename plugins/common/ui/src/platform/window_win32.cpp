@@ -377,6 +377,26 @@ void NativeWindow::set_visible(bool visible) {
     if (state_->window != nullptr) ShowWindow(state_->window, visible ? SW_SHOWNA : SW_HIDE);
 }
 
+// The window's DPI over the 96 of 100 %: GetDpiForWindow where the system has
+// it (Windows 10), else the screen's.
+std::optional<double> NativeWindow::system_scale() const {
+    constexpr double k_base_dpi = 96.0;
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    UINT dpi = 0;
+    if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
+        const auto dpi_for_window =
+            reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+        if (dpi_for_window != nullptr && state_->window != nullptr) dpi = dpi_for_window(state_->window);
+    }
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(nullptr, screen);
+    }
+    if (dpi == 0) return std::nullopt;
+    return static_cast<double>(dpi) / k_base_dpi;
+}
+
 void NativeWindow::take_keyboard() {
     State& s = *state_;
     if (s.window == nullptr || GetFocus() == s.window) return;

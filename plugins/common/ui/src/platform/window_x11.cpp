@@ -314,6 +314,8 @@ void NativeWindow::set_visible(bool visible) {
     }
 }
 
+std::optional<double> NativeWindow::system_scale() const { return std::nullopt; }
+
 void NativeWindow::take_keyboard() {
     State& s = *state_;
     if (s.gone) return;
