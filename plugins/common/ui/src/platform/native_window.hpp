@@ -70,6 +70,10 @@ public:
     // Linux: reads the window's pending events and reports them. On Windows the
     // host's message loop delivers them instead, and this does nothing.
     void pump();
+    // Linux: reports the events already read from the connection (any call
+    // to the display may read some), without reading more; for when the
+    // connection's fd tells of new ones.
+    void pump_queued();
     // Asks for draw() as soon as the window system allows (Windows); on Linux
     // the next tick draws instead, and this does nothing.
     void request_draw();
@@ -86,6 +90,9 @@ public:
     // give_back_keyboard() returns it to the window that had it.
     void take_keyboard();
     void give_back_keyboard();
+    // (Linux) The display connection's file descriptor, readable when events
+    // wait for pump(); -1 where the host's message loop delivers them.
+    int event_fd() const;
     // Something of the window can be seen: timed frames are skipped while the
     // host hides or minimises it, or covers it completely.
     bool shown() const;

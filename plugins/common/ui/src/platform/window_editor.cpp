@@ -29,6 +29,7 @@ public:
     bool show() override { return set_visible(true); }
     bool hide() override { return set_visible(false); }
     void on_timer(clap_id timer_id) override;
+    void on_fd(int fd) override;
     void on_main_thread() override;
     void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
 
@@ -44,6 +45,8 @@ private:
 
     bool set_visible(bool visible);
     void adopt_scale(double scale);
+    void watch_events();
+    void unwatch_events();
     void run_frame();
     void follow_request(const FrameRequest& request);
     void request_size(LogicalSize size);
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
     std::unique_ptr<EditorWindow> window_;
     bool scale_from_host_ = false;     // set_scale was called; else the system's scale applies
+    std::optional<int> watched_fd_;    // the window's events come through the host's fd support
     std::optional<framework::Size> resize_from_;  // the size when a grip drag began
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};
@@ -75,6 +79,7 @@ bool WindowEditor::create(std::string_view api, bool is_floating) {
 }
 
 void WindowEditor::destroy() {
+    unwatch_events();
     window_.reset();
     if (timer_) host_.unregister_timer(*timer_);
     timer_.reset();
@@ -84,12 +89,14 @@ void WindowEditor::destroy() {
 
 bool WindowEditor::set_parent(const clap_window_t& parent) {
     if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
+    unwatch_events();
     window_.reset();  // a new parent gets a new window
     window_ = EditorWindow::open(parent, pixels(size()), scale(), *client_, *this);
     if (!window_) return false;
     if (!scale_from_host_) {
         if (const std::optional<double> system = window_->native().system_scale()) adopt_scale(*system);
     }
+    watch_events();
     return true;
 }
 
@@ -119,8 +126,30 @@ bool WindowEditor::set_visible(bool visible) {
     return true;
 }
 
+// Where the host watches file descriptors, the window's events are read as
+// soon as they arrive; the timer then only paces the frames.
+void WindowEditor::watch_events() {
+    const int fd = window_->native().event_fd();
+    if (fd >= 0 && host_.register_fd(fd)) watched_fd_ = fd;
+}
+
+void WindowEditor::unwatch_events() {
+    if (watched_fd_) host_.unregister_fd(*watched_fd_);
+    watched_fd_.reset();
+}
+
 void WindowEditor::on_timer(clap_id timer_id) {
     if (!window_ || timer_id != timer_) return;
+    if (watched_fd_) {
+        window_->native().pump_queued();
+    } else {
+        window_->native().pump();
+    }
+    tick();
+}
+
+void WindowEditor::on_fd(int fd) {
+    if (!window_ || fd != watched_fd_) return;
     window_->native().pump();
     tick();
 }

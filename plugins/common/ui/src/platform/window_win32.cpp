@@ -358,6 +358,7 @@ void NativeWindow::State::give_back_keyboard() {
 }
 
 void NativeWindow::pump() {}
+void NativeWindow::pump_queued() {}
 
 void NativeWindow::request_draw() {
     if (state_->window != nullptr) InvalidateRect(state_->window, nullptr, FALSE);
@@ -404,6 +405,8 @@ void NativeWindow::take_keyboard() {
 }
 
 void NativeWindow::give_back_keyboard() { state_->give_back_keyboard(); }
+
+int NativeWindow::event_fd() const { return -1; }
 
 bool NativeWindow::shown() const {
     HWND window = state_->window;

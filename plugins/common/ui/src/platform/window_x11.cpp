@@ -191,6 +191,16 @@ void NativeWindow::pump() {
     }
 }
 
+void NativeWindow::pump_queued() {
+    State& s = *state_;
+    ErrorTrap trap(s.display);
+    while (XEventsQueued(s.display, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        s.handle(event);
+    }
+}
+
 void NativeWindow::request_draw() {}
 
 void NativeWindow::State::handle(XEvent& event) {
@@ -343,6 +353,8 @@ void NativeWindow::State::give_back_keyboard() {
     XSetInputFocus(display, target, RevertToParent, CurrentTime);
     if (trap.failed()) XSetInputFocus(display, parent, RevertToParent, CurrentTime);
 }
+
+int NativeWindow::event_fd() const { return ConnectionNumber(state_->display); }
 
 bool NativeWindow::shown() const { return !state_->gone && !state_->hidden; }
 
