@@ -102,6 +102,11 @@ void EditorHarness::double_click(ImVec2 at) {
     frame();
 }
 
+void EditorHarness::show_advanced() {
+    click(item("ADVANCED").centre());
+    pause();
+}
+
 void EditorHarness::drag(ImVec2 from, std::initializer_list<ImVec2> through) {
     press_at(from);
     for (ImVec2 at : through) {

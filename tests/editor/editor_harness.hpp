@@ -56,6 +56,8 @@ public:
     // Pointer to `at` in one frame, button down in the next; released later.
     void press_at(ImVec2 at);
     void double_click(ImVec2 at);
+    // A click on ADVANCED, and a pause so the next click stands alone.
+    void show_advanced();
     // Press at `from`, one frame at each point, release at the last one.
     void drag(ImVec2 from, std::initializer_list<ImVec2> through);
 

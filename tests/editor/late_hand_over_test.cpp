@@ -36,10 +36,6 @@ std::string last_value_of_one_gesture(const std::vector<ParamEdit>& edits, Vorel
 class EditorLateHandOver : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
-    void show_advanced() {
-        harness.click(harness.item("ADVANCED").centre());
-        harness.pause();
-    }
     // The pointer moved by `dy` in steps of `step` px, one frame each, with the button held.
     void drag(ImVec2 at, float dy, float step) {
         harness.press_at(at);
@@ -75,7 +71,7 @@ TEST_F(EditorLateHandOver, ADragMovesTheKnobByItsFullDistanceAsOneGesture) {
 
 // A stepped knob keeps the fraction of a slow drag until it crosses a step.
 TEST_F(EditorLateHandOver, ManySmallDragsOfHarmonicsEndWhereOneLongDragEnds) {
-    show_advanced();
+    harness.show_advanced();
     for (const Delay& d : k_delays) {
         harness.hand_over_every(d.frames);
         harness.params().harmonics.set(24);
