@@ -57,7 +57,9 @@ std::string report_line(const std::string& out, const std::string& prefix) {
     const std::size_t at = text.find("\n" + prefix);
     if (at == std::string::npos) return "";
     const std::size_t from = at + 1 + prefix.size();
-    return text.substr(from, text.find('\n', from) - from);
+    std::string line = text.substr(from, text.find('\n', from) - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows program's line end
+    return line;
 }
 
 double leading_number(const std::string& text) {

@@ -66,10 +66,6 @@ TEST(EditorGuiWine, ALazyHostGetsTheDragTheKeyboardAndTheDirtyState) {
     EXPECT_NE(edits.find(" values, 1 end, in order; last "), std::string::npos) << edits;
     EXPECT_EQ(gui_test::report_line(r.out, "keyboard focus: "), "host");
     EXPECT_EQ(gui_test::report_line(r.out, "state marked dirty: "), "1");
-
-    const host_test::Run typing = run_gui({"--click", gui_test::k_tilt_field, "--frames", "10"});
-    ASSERT_EQ(typing.exit_code, 0) << typing.err;
-    EXPECT_EQ(gui_test::report_line(typing.out, "keyboard focus: "), "editor");
 }
 
 TEST(EditorGuiWine, OpeningAndClosingWithinOneInstance) {

@@ -91,10 +91,12 @@ void GuiWindow::resize(uint32_t width, uint32_t height) {
     SetWindowPos(state_->window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Returns at the deadline even while messages keep coming (an editor whose
+// frames take longer than its timer's period always has the next one waiting).
 std::vector<int> GuiWindow::serve_until(Clock::time_point deadline, const std::vector<int>&) {
     for (;;) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (Clock::now() < deadline && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
