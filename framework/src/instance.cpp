@@ -209,4 +209,18 @@ void Instance::request_callback() {
     if (host_.request_callback != nullptr) host_.request_callback(&host_);
 }
 
+void Instance::mark_dirty() {
+    if (host_extensions_.state != nullptr) host_extensions_.state->mark_dirty(&host_);
+}
+
+bool Instance::register_fd(int fd) {
+    const auto* fds = host_extensions_.posix_fd_support;
+    return fds != nullptr && fds->register_fd(&host_, fd, clap_abi::posix_fd_read);
+}
+
+bool Instance::unregister_fd(int fd) {
+    const auto* fds = host_extensions_.posix_fd_support;
+    return fds != nullptr && fds->unregister_fd(&host_, fd);
+}
+
 }  // namespace framework

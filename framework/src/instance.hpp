@@ -61,6 +61,9 @@ public:
     bool register_timer(uint32_t period_ms, clap_id& timer_id) override;
     bool unregister_timer(clap_id timer_id) override;
     void request_callback() override;
+    void mark_dirty() override;
+    bool register_fd(int fd) override;
+    bool unregister_fd(int fd) override;
 
 private:
     // Builds an activation for the current layout and buffer outside the lock

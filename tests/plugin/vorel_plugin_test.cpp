@@ -16,6 +16,9 @@ public:
     bool register_timer(uint32_t, clap_id&) override { return false; }
     bool unregister_timer(clap_id) override { return false; }
     void request_callback() override {}
+    void mark_dirty() override {}
+    bool register_fd(int) override { return false; }
+    bool unregister_fd(int) override { return false; }
 };
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};

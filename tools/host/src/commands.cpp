@@ -184,14 +184,14 @@ Status run_gui_command(const Options& o) {
                                               : test_signal_wav(o.signal.value_or(k_default_signal),
                                                                 k_default_signal_rate);
     if (!input) return input.failure();
-    GuiHost gui_host(o.gui.timer_support);  // before the session: the plug-in may call it until destroyed
+    GuiHost gui_host(o.gui.timer_support, o.gui.fd_support);  // before the session: the plug-in may call it until destroyed
     Outcome<std::unique_ptr<Session>> session = Session::open(o.files[0], &gui_host);
     if (!session) return session.failure();
     const Status prepared = prepare_plugin(session.value()->plugin(), o);
     if (!prepared) return prepared;
     dsp::WavData& wav = input.value();
     return run_gui(std::move(session).value(), gui_host, o.gui,
-                   LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate});
+                   LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate}, o.block);
 }
 
 }  // namespace

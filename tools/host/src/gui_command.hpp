@@ -11,9 +11,10 @@
 
 namespace host {
 
-// `gui_host` is the one the session's plug-in was created with. The plug-in is
-// destroyed here, before the host's window (unless the options say otherwise).
+// `gui_host` is the one the session's plug-in was created with; the audio
+// runs in blocks of `block` frames. The plug-in is destroyed here, before the
+// host's window (unless the options say otherwise).
 Status run_gui(std::unique_ptr<Session> session, GuiHost& gui_host, const GuiOptions& options,
-               LoopedSignal signal);
+               LoopedSignal signal, uint32_t block);
 
 }  // namespace host

@@ -31,12 +31,21 @@ const char* const k_usage =
     "                         is closed, or 25 with --screenshot)\n"
     "      --size WxH         the window's size (default: the editor's)\n"
     "      --scale S          the scale factor given to the editor\n"
+    "      --rescale S        a new scale factor once the frames have run (5 more follow)\n"
     "      --click X,Y        click into the editor at X,Y (repeatable; in order)\n"
-    "      --drag-grip DX,DY  drag the editor's resize grip by DX,DY pixels\n"
+    "      --drag X,Y,DX,DY   then drag from X,Y by DX,DY (repeatable; in order)\n"
+    "      --drag-grip DX,DY  then drag the editor's resize grip by DX,DY pixels\n"
+    "      --block N          audio block size (default 512)\n"
+    "      --stopped-frames N  a stopped transport: no processing for the first N frames\n"
+    "      --flush-every N    serve the plug-in's flush requests every N frames (0: never;\n"
+    "                         default 1); at the end the host prints the parameter edits\n"
+    "                         it received, how often the state was marked dirty and,\n"
+    "                         on Linux, where the keyboard focus is\n"
     "      --reopen N         open and close the editor N times first\n"
     "      --leave-open       destroy the plug-in with its editor still open\n"
     "      --close-window-first  destroy the window before closing the editor\n"
     "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"
+    "      --no-fd-support    offer the plug-in no file-descriptor support (Linux)\n"
     "      --state FILE, --set ID=TEXT  as for render\n"
     "  vorel-host stress PLUGIN [--seconds S] [--seed N] [--gui]\n"
     "      an audio thread processes random blocks, events and samples while the\n"
@@ -143,7 +152,7 @@ const std::vector<OptionSpec>& option_specs() {
     using enum Command;
     static const std::vector<OptionSpec> specs = with_gui_options({
         {"--rate", true, {Render}, set_rate},
-        {"--block", true, {Render}, set_block},
+        {"--block", true, {Render, Gui}, set_block},
         {"--vary-blocks", false, {Render}, set_flag(&Options::vary_blocks)},
         {"--trim-latency", false, {Render}, set_flag(&Options::trim_latency)},
         {"--mono", false, {Render}, set_layout(LayoutChoice::Mono)},

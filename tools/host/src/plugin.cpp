@@ -76,14 +76,13 @@ uint32_t Plugin::latency() const {
     return extensions_.latency != nullptr ? extensions_.latency->get(plugin_) : 0;
 }
 
-void Plugin::serve_main_thread() {
+void Plugin::serve_main_thread(bool flush, const clap_output_events_t* edits) {
     if (host_.take_callback_request()) plugin_->on_main_thread(plugin_);
     // While processing, process itself takes the plug-in's queued edits.
-    if (host_.take_flush_request() && !processing_ && extensions_.params != nullptr) {
-        const InputEvents in;
-        const OutputEvents out;
-        extensions_.params->flush(plugin_, in.clap(), out.clap());
-    }
+    if (!flush || processing_ || !host_.take_flush_request() || extensions_.params == nullptr) return;
+    const InputEvents in;
+    const OutputEvents dropped;
+    extensions_.params->flush(plugin_, in.clap(), edits != nullptr ? edits : dropped.clap());
 }
 
 Status Plugin::start_processing() {

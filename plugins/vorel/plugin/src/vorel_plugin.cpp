@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-
 namespace vorel {
 namespace {
 
@@ -70,6 +69,7 @@ std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<frame
 
 void VorelPlugin::reset() {
     if (engine_) engine_->reset();
+    held_keys_.clear();
     samples_since_snapshot_ = 0;
 }
 
@@ -97,11 +97,21 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
     return clap_abi::process_continue;
 }
 
+// A release that names its key lets go of that key whatever its channel; one
+// with key -1 (or MIDI's all-notes-off) lets go of every held key it matches.
 void VorelPlugin::dispatch(const framework::NoteEvent& event) {
     if (event.kind == framework::NoteEvent::Kind::NoteOn && event.velocity > 0.0f) {
+        held_keys_.press(event.address);
         engine_->note_on(event.note);
-    } else {
+        return;
+    }
+    const HeldKeys::Keys released = held_keys_.release(event.address);
+    if (!event.any_key()) {
         engine_->note_off(event.note);
+        return;
+    }
+    for (std::size_t key = 0; key < released.size(); ++key) {
+        if (released.test(key)) engine_->note_off(static_cast<uint8_t>(key));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "framework/module.hpp"
 #include "framework/plugin.hpp"
 #include "editor_link.hpp"
+#include "held_keys.hpp"
 #include "snapshot_queue.hpp"
 #include "vorel/core/engine.hpp"
 #include "vorel_params.hpp"
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<framework::Activation> activation_;
     Engine* engine_ = nullptr;  // in activation_, null before the first activation
     Gains last_gains_{};
+    HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
     uint64_t samples_since_snapshot_ = 0;
     uint64_t snapshot_interval_ = 1600;
     std::array<framework::Param*, VorelParams::k_param_count> param_list_;
