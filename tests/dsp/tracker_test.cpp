@@ -368,6 +368,75 @@ TEST(Tracker, TheSixtyFifthPendingEventDropsTheFirst) {
     EXPECT_EQ(run.tracker.follower().held_notes().size(), 16u);
 }
 
+// A burst of MIDI traffic right after each gate change, more than the queue
+// holds, in the sources that ignore MIDI: the onset and the release still
+// arrive one lookahead later.
+TEST(Tracker, AMidiFloodNeverPushesOutAGateEvent) {
+    for (const Source source : {Source::Audio, Source::Note}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        TrackerRun run(settings_for(source));
+        const auto input = ToneWriter(k_rate).silence(0.05f).note(45.0f, 0.5f, 0.3f).silence(0.5f).samples();
+        std::size_t gate_changes = 0;
+        for (float x : input) {
+            run.feed({x});
+            if (run.onsets.size() + run.closes.size() == gate_changes) continue;
+            gate_changes = run.onsets.size() + run.closes.size();
+            for (uint8_t n = 0; n < 100; ++n) (n % 2 == 0 ? run.tracker.note_on(n) : run.tracker.note_off(n));
+        }
+        run.feed_silence(k_lookahead);
+        ASSERT_EQ(run.onsets.size(), 1u);
+        ASSERT_EQ(run.closes.size(), 1u);
+        const uint64_t onset = run.onsets[0] + k_lookahead;
+        EXPECT_FALSE(run.sink.rendered[onset - 1].note_active);
+        EXPECT_TRUE(run.sink.rendered[onset].voiced);
+        const uint64_t release = run.closes[0] + k_lookahead;
+        EXPECT_TRUE(run.searching[release - 1]);
+        EXPECT_FALSE(run.searching[release]);
+        EXPECT_FALSE(run.tracker.note_active());
+    }
+}
+
+// When MIDI events overflow the queue the held notes still end right: a
+// note-off that was left out releases its note late instead of never, and a
+// note-off whose note-on was left out finds nothing to release.
+TEST(Tracker, HeldNotesStayRightWhenMidiOverflowsTheQueue) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, uint8_t>> burst;  // (on, note) in order
+        std::vector<uint8_t> held;                    // after the burst
+    };
+    std::vector<std::pair<bool, uint8_t>> pairs;  // 64 events that leave nothing held
+    for (uint8_t n = 0; n < 32; ++n) {
+        pairs.push_back({true, static_cast<uint8_t>(60 + n)});
+        pairs.push_back({false, static_cast<uint8_t>(60 + n)});
+    }
+    const auto with = [&](std::vector<std::pair<bool, uint8_t>> head, std::vector<std::pair<bool, uint8_t>> tail) {
+        head.insert(head.end(), pairs.begin(), pairs.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"the note-off of a held note is left out", with({{false, 36}}, {}), {}},
+        {"the note-on of a later note-off is left out", with({{true, 40}}, {{false, 40}}), {36}},
+        {"a left-out note-off before the same note again", with({{false, 36}}, {{true, 36}}), {36}},
+        {"a left-out press of a note held on", with({{true, 40}}, {}), {36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackerRun run(settings_for(Source::Midi));
+        run.tracker.note_on(36);
+        run.feed_silence(k_lookahead + 1);
+        ASSERT_TRUE(run.tracker.note_active());
+        for (const auto& [on, note] : c.burst) (on ? run.tracker.note_on(note) : run.tracker.note_off(note));
+        EXPECT_EQ(run.tracker.pending_events(), 64u);
+        run.feed_silence(k_lookahead + 1);
+        const auto held = run.tracker.follower().held_notes();
+        EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.end()), c.held);
+        EXPECT_EQ(run.tracker.note_active(), !c.held.empty());
+        if (!c.held.empty()) EXPECT_EQ(run.tracker.followed_note(), static_cast<float>(c.held.back()));
+    }
+}
+
 TEST(Tracker, ChangingTheSourceForgetsHeldNotesAndPendingEvents) {
     TrackerRun run(settings_for(Source::Midi));
     run.tracker.note_on(36);

@@ -18,7 +18,9 @@ Tracker::Tracker(float sample_rate, TrackerConfig config, unsigned channels)
       delay_line_(geometry_.lookahead + 1) {}
 
 void Tracker::take_settings(const FollowerSettings& settings) {
-    if (follower_.take_settings(settings)) events_.clear();
+    if (!follower_.take_settings(settings)) return;
+    events_.clear();
+    late_releases_.reset();
 }
 
 void Tracker::reset() {
@@ -26,15 +28,16 @@ void Tracker::reset() {
     gate_.reset();
     follower_.reset();
     events_.clear();
+    late_releases_.reset();
     std::fill(delay_line_.begin(), delay_line_.end(), Frame{});
 }
 
 void Tracker::note_on(uint8_t note) {
-    events_.push({now_, TrackerEventKind::NoteOn, std::min(note, k_highest_midi_note)});
+    queue({now_, TrackerEventKind::NoteOn, std::min(note, k_highest_midi_note)});
 }
 
 void Tracker::note_off(uint8_t note) {
-    events_.push({now_, TrackerEventKind::NoteOff, std::min(note, k_highest_midi_note)});
+    queue({now_, TrackerEventKind::NoteOff, std::min(note, k_highest_midi_note)});
 }
 
 Frame Tracker::advance(Frame input) {
@@ -43,8 +46,8 @@ Frame Tracker::advance(Frame input) {
     const DetectorStep analysed = detector_.input_step(mono);
     if (follower_.uses_audio()) {
         switch (gate_.step(analysed.lowpassed, follower_.settings().gate_db)) {
-            case GateChange::Opened: events_.push({now_, TrackerEventKind::Onset}); break;
-            case GateChange::Closed: events_.push({now_, TrackerEventKind::Release}); break;
+            case GateChange::Opened: queue({now_, TrackerEventKind::Onset}); break;
+            case GateChange::Closed: queue({now_, TrackerEventKind::Release}); break;
             case GateChange::None: break;
         }
     }
@@ -54,12 +57,26 @@ Frame Tracker::advance(Frame input) {
     return delay(input);
 }
 
+void Tracker::queue(const TrackerEvent& event) {
+    const auto left_out = events_.push(event);
+    if (left_out && left_out->kind == TrackerEventKind::NoteOff) late_releases_.set(left_out->note);
+}
+
 void Tracker::handle_due_events() {
     while (!events_.empty() && events_.front().time + geometry_.lookahead <= now_) {
         const TrackerEvent event = events_.front();
         events_.pop();
+        if (late_releases_.any()) release_late_notes();
         handle(event);
     }
+}
+
+// A note-on that was left out needs nothing: its note-off finds the note not held.
+void Tracker::release_late_notes() {
+    for (std::size_t note = 0; note < late_releases_.size(); ++note) {
+        if (late_releases_.test(note)) follower_.note_off(static_cast<uint8_t>(note));
+    }
+    late_releases_.reset();
 }
 
 void Tracker::handle(const TrackerEvent& event) {

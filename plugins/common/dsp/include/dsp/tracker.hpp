@@ -5,6 +5,7 @@
 // event is handled exactly one lookahead after it happened, when the delayed
 // audio reaches the same moment. Audio thread only; every buffer is allocated
 // by the constructor.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -73,7 +74,10 @@ private:
     // Steps everything but the sink for one frame, leaving the frame's pitch
     // moves in the follower; returns the frame of L samples ago.
     Frame advance(Frame input);
+    // Queues an event; a note-off that the full queue left out is kept as a late release.
+    void queue(const TrackerEvent& event);
     void handle_due_events();
+    void release_late_notes();
     void handle(const TrackerEvent& event);
     Frame delay(Frame input);
 
@@ -83,6 +87,9 @@ private:
     InputGate gate_;
     NoteFollower follower_;
     TrackerEventQueue events_;
+    // Notes whose note-off a full queue left out: released just before the
+    // next due event, so that no note stays held for ever.
+    std::bitset<128> late_releases_;
     uint64_t now_ = 0;  // frames since construction; the time base of events
     std::vector<Frame> delay_line_;  // L + 1 frames
     std::size_t delay_position_ = 0;
