@@ -1,6 +1,7 @@
 #include "dsp/meter.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -28,23 +29,49 @@ std::size_t window_samples(float sample_rate, float window_ms) {
     return std::max(k_shortest_window, saturating_cast<uint32_t>(window_ms * sample_rate * 0.001f));
 }
 
+using Vector = float __attribute__((vector_size(16)));
+constexpr std::size_t k_width = sizeof(Vector) / sizeof(float);
+
+Vector load(const float* p) {
+    Vector v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store(float* p, Vector v) { __builtin_memcpy(p, &v, sizeof v); }
+
 }  // namespace
 
 Meter::Meter(float sample_rate, float window_ms)
     : sample_rate_(sample_rate), window_(periodic_hann(window_samples(sample_rate, window_ms))) {
-    levels_.fill(k_meter_floor_db);
+    for (Levels& levels : levels_) levels.fill(k_meter_floor_db);
 }
 
-void Meter::step(float x, float fundamental_hz) {
+void Meter::step(float first, float second, float fundamental_hz) {
+    run({&first, 1}, {&second, 1}, fundamental_hz);
+}
+
+void Meter::run(std::span<const float> first, std::span<const float> second, float fundamental_hz) {
+    assert(first.size() == second.size() && first.size() <= frames_left());
+    if (first.empty()) return;
     if (position_ == 0) start_block(fundamental_hz);
-    const float u = x * window_[position_];
-    // No branches here: the 32 recursions run side by side in vector registers.
-    for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
-        const float s = coefficients_[k] * s1_[k] + u - s2_[k];
-        s2_[k] = s1_[k];
-        s1_[k] = s;
+    const float* w = window_.data() + position_;
+    // s = c s1 + u - s2 for every harmonic and both signals, four harmonics
+    // to a vector, in the order of operations of one harmonic at a time.
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const float u[k_meter_signals] = {first[i] * w[i], second[i] * w[i]};
+        for (std::size_t k = 0; k < k_meter_harmonics; k += k_width) {
+            const Vector c = load(&coefficients_[k]);
+            for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
+                const Vector s1 = load(&s1_[signal][k]);
+                const Vector s = c * s1 + u[signal] - load(&s2_[signal][k]);
+                store(&s2_[signal][k], s1);
+                store(&s1_[signal][k], s);
+            }
+        }
     }
-    if (++position_ == window_.size()) {
+    position_ += first.size();
+    if (position_ == window_.size()) {
         position_ = 0;
         finish_block();
     }
@@ -52,7 +79,7 @@ void Meter::step(float x, float fundamental_hz) {
 
 void Meter::reset() {
     position_ = 0;
-    levels_.fill(k_meter_floor_db);
+    for (Levels& levels : levels_) levels.fill(k_meter_floor_db);
 }
 
 void Meter::start_block(float fundamental_hz) {
@@ -62,22 +89,26 @@ void Meter::start_block(float fundamental_hz) {
         coefficients_[k] =
             measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;
     }
-    s1_.fill(0.0f);
-    s2_.fill(0.0f);
+    s1_ = {};
+    s2_ = {};
 }
 
 void Meter::finish_block() {
     // 4 / N undoes the Hann window's coherent gain of 0.5 and the one-sided
     // spectrum's factor 2: a sine of amplitude A on a harmonic reads 20 log10(A).
     const auto n = static_cast<float>(window_.size());
-    for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
-        if (!measurable(k)) {
-            levels_[k] = k_meter_floor_db;
-            continue;
+    for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
+        const auto& s1 = s1_[signal];
+        const auto& s2 = s2_[signal];
+        for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
+            if (!measurable(k)) {
+                levels_[signal][k] = k_meter_floor_db;
+                continue;
+            }
+            const float p = s1[k] * s1[k] + s2[k] * s2[k] - coefficients_[k] * s1[k] * s2[k];
+            const float amplitude = 4.0f * std::sqrt(std::fmax(p, 0.0f)) / n;
+            levels_[signal][k] = 20.0f * std::log10(std::fmax(amplitude, k_amplitude_floor));
         }
-        const float p = s1_[k] * s1_[k] + s2_[k] * s2_[k] - coefficients_[k] * s1_[k] * s2_[k];
-        const float amplitude = 4.0f * std::sqrt(std::fmax(p, 0.0f)) / n;
-        levels_[k] = 20.0f * std::log10(std::fmax(amplitude, k_amplitude_floor));
     }
 }
 

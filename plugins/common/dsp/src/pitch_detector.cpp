@@ -53,7 +53,7 @@ DetectorStep PitchDetector::input_step(float x) {
     if (++decimation_count_ < decimation_) return {d, false};
     decimation_count_ = 0;
     ring_[write_position_] = d;
-    write_position_ = (write_position_ + 1) % ring_.size();
+    if (++write_position_ == ring_.size()) write_position_ = 0;
     if (++hop_count_ < hop_) return {d, false};
     hop_count_ = 0;
     return {d, true};

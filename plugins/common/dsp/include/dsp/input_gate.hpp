@@ -12,16 +12,32 @@ class InputGate {
 public:
     explicit InputGate(float sample_rate);
 
-    // One lowpassed sample against the gate level in dB.
-    GateChange step(float lowpassed, float gate_db);
+    // The opening level in dB; it closes 6 dB lower.
+    void set_level(float gate_db);
+    // One lowpassed sample.
+    GateChange step(float lowpassed);
     void reset();
 
     bool open() const { return open_; }
     float envelope() const { return envelope_; }
 
 private:
+    // The envelope's level in dB is compared with each level; where the
+    // envelope lies clearly above or below it, a linear comparison gives the
+    // same answer without the logarithm.
+    struct Threshold {
+        float db = 0.0f;
+        float surely_above = 0.0f;  // envelopes above this are above db
+        float surely_below = 0.0f;  // envelopes below this are below db
+    };
+    static Threshold threshold(float db);
+    bool above(float envelope, const Threshold& t) const;
+    bool below(float envelope, const Threshold& t) const;
+
     float release_;           // envelope decay per sample
     uint64_t hold_samples_;   // the hold re-armed by every sample above the gate
+    Threshold open_level_;
+    Threshold close_level_;
     float envelope_ = 0.0f;
     uint64_t hold_ = 0;
     bool open_ = false;
