@@ -1,98 +1,148 @@
-// The engine's cost at 48 kHz stereo. The "realtime" counter is seconds of
-// audio processed per second of CPU time: 100 means the engine needs 1 % of
-// one core.
+// The engine's cost, stereo, at 44100, 48000 and 96000 Hz, for four loads:
+// idle (no note), a fixed note with all 64 bands shaped, a low note followed
+// from the audio with all 64 bands shaped (detections and both meters
+// working), and legato MIDI notes that keep the bands gliding. Each load runs
+// through the block engine and through the reference per-frame engine in the
+// same run. Counters: "realtime" is seconds of audio per second of time
+// (100 means 1 % of one core), "ns_per_frame" the time per stereo frame, and
+// "speedup" the reference engine's time per frame over the block engine's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "reference/engine.hpp"
 #include "vorel/core/engine.hpp"
 
 namespace {
 
-constexpr float k_rate = 48000.0f;
-constexpr std::size_t k_block = 512;
+constexpr std::size_t k_block = 256;
 
-// A bass tone with its first harmonics, one second long, looped.
-std::vector<float> bass_tone(float fundamental_hz) {
-    std::vector<float> x(static_cast<std::size_t>(k_rate));
+enum class Load { Idle, FixedNote, FollowedNote, Gliding };
+
+// A bass tone with its first eight harmonics, one second long, looped.
+std::vector<float> bass_tone(float rate, float fundamental_hz, float amplitude) {
+    std::vector<float> x(static_cast<std::size_t>(rate));
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const double phase = 2.0 * std::numbers::pi * fundamental_hz * static_cast<double>(i) / k_rate;
+        const double phase = 2.0 * std::numbers::pi * fundamental_hz * static_cast<double>(i) / rate;
         double sum = 0.0;
         for (int k = 1; k <= 8; ++k) sum += std::sin(phase * k) / k;
-        x[i] = static_cast<float>(0.3 * sum);
+        x[i] = static_cast<float>(amplitude * sum);
     }
     return x;
 }
 
-// Every one of the 64 bands shaped and below 0.45 of the rate for a low note.
-vorel::Settings all_bands(vorel::Source source) {
+vorel::Settings settings_for(Load load) {
     vorel::Settings s;
-    s.source = source;
+    if (load == Load::Idle) return s;  // the defaults: a flat shape, audio source
+    s.source = load == Load::FixedNote ? vorel::Source::Note : load == Load::Gliding ? vorel::Source::Midi
+                                                                                     : vorel::Source::Audio;
     s.pitch.note = 29;  // F1, 43.65 Hz: band 32.5 sits near 1.4 kHz
     s.harmonics = 32;
     s.gains.fill(-6.0f);
     s.between = -3.0f;
+    s.smooth = 100.0f;
     return s;
 }
 
-vorel::Engine make_engine(const vorel::Settings& s) {
-    vorel::Engine engine = vorel::Engine::create(k_rate, 2).value();
-    static_cast<void>(engine.apply(s));
-    return engine;
-}
+// Idle hears the tone 20 dB under the gate: no note starts.
+float amplitude_for(Load load) { return load == Load::Idle ? 0.003f : 0.3f; }
 
-// Runs the engine over the looped tone; on_block may send notes before each block.
-template <class OnBlock>
-void run(benchmark::State& state, vorel::Engine& engine, const std::vector<float>& tone, OnBlock on_block) {
-    std::size_t position = 0;
-    std::size_t processed = 0;
-    const auto block = [&] {
-        on_block(engine);
-        for (std::size_t i = 0; i < k_block; ++i) {
-            const float x = tone[position];
-            position = position + 1 == tone.size() ? 0 : position + 1;
-            benchmark::DoNotOptimize(engine.process({x, x}));
-        }
-    };
-    // Past the lookahead, so the note is followed and the bands are on.
-    for (std::size_t i = 0; i < engine.latency() / k_block + 8; ++i) block();
-    for (auto _ : state) {
-        block();
-        processed += k_block;
+// Drives either engine one block at a time: notes first, then the frames.
+template <class Engine>
+class Player {
+public:
+    Player(float rate, Load load)
+        : engine_(Engine::create(rate, 2).value()), load_(load), tone_(bass_tone(rate, 43.65f, amplitude_for(load))),
+          left_(k_block), right_(k_block) {
+        static_cast<void>(engine_.apply(settings_for(load)));
+        engine_.reset();
+        // Past the lookahead and the gain glide, so that the bands are on and settled.
+        for (std::size_t i = 0; i < static_cast<std::size_t>(rate) / k_block; ++i) block();
     }
-    state.counters["realtime"] =
-        benchmark::Counter(static_cast<double>(processed) / k_rate, benchmark::Counter::kIsRate);
+
+    void block() {
+        if (load_ == Load::Gliding && blocks_++ % 8 == 0) {
+            engine_.note_on(high_ ? 29 : 31);  // legato: the other note stays held
+            high_ = !high_;
+        }
+        for (std::size_t i = 0; i < k_block; ++i) {
+            left_[i] = tone_[position_];
+            right_[i] = 0.5f * tone_[position_];
+            position_ = position_ + 1 == tone_.size() ? 0 : position_ + 1;
+        }
+        if constexpr (std::is_same_v<Engine, vorel::Engine>) {
+            engine_.process({left_.data(), right_.data(), left_.data(), right_.data()}, k_block);
+        } else {
+            for (std::size_t i = 0; i < k_block; ++i) {
+                const dsp::Frame y = engine_.process({left_[i], right_[i]});
+                left_[i] = y.left;
+                right_[i] = y.right;
+            }
+        }
+        benchmark::DoNotOptimize(left_.data());
+        benchmark::DoNotOptimize(right_.data());
+    }
+
+private:
+    Engine engine_;
+    Load load_;
+    std::vector<float> tone_;
+    std::vector<float> left_, right_;
+    std::size_t position_ = 0;
+    std::size_t blocks_ = 0;
+    bool high_ = false;
+};
+
+// Nanoseconds per frame of the reference engine, by load and rate, from
+// earlier in this run.
+std::map<std::pair<int, int>, double>& reference_times() {
+    static std::map<std::pair<int, int>, double> times;
+    return times;
 }
 
-void FixedNoteAllBands(benchmark::State& state) {
-    vorel::Engine engine = make_engine(all_bands(vorel::Source::Note));
-    run(state, engine, bass_tone(43.65f), [](vorel::Engine&) {});
+template <class Engine>
+void run(benchmark::State& state) {
+    const auto load = static_cast<Load>(state.range(0));
+    const auto rate = static_cast<float>(state.range(1));
+    Player<Engine> player(rate, load);
+    double seconds = 0.0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        player.block();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        seconds += took.count();
+        frames += k_block;
+    }
+    const double ns_per_frame = seconds * 1e9 / static_cast<double>(frames);
+    state.counters["realtime"] = static_cast<double>(frames) / rate / seconds;
+    state.counters["ns_per_frame"] = ns_per_frame;
+    const std::pair key{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    if constexpr (std::is_same_v<Engine, vorel::Engine>) {
+        const auto found = reference_times().find(key);
+        if (found != reference_times().end()) state.counters["speedup"] = found->second / ns_per_frame;
+    } else {
+        reference_times()[key] = ns_per_frame;
+    }
 }
 
-void DetectedNoteAllBands(benchmark::State& state) {
-    vorel::Engine engine = make_engine(all_bands(vorel::Source::Audio));
-    run(state, engine, bass_tone(43.65f), [](vorel::Engine&) {});
+void arguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"load", "rate"});
+    for (const Load load : {Load::Idle, Load::FixedNote, Load::FollowedNote, Load::Gliding}) {
+        for (const int rate : {44100, 48000, 96000}) b->Args({static_cast<int>(load), rate});
+    }
+    b->UseManualTime();
 }
 
-// Worst case for coefficients: legato MIDI notes that keep the bands gliding,
-// so every band is recomputed on every 16th frame.
-void GlidingMidiAllBands(benchmark::State& state) {
-    vorel::Settings s = all_bands(vorel::Source::Midi);
-    s.smooth = 100.0f;
-    vorel::Engine engine = make_engine(s);
-    bool high = false;
-    engine.note_on(29);
-    run(state, engine, bass_tone(43.65f), [&high](vorel::Engine& e) {
-        e.note_on(high ? 29 : 31);
-        high = !high;
-    });
-}
-
-BENCHMARK(FixedNoteAllBands);
-BENCHMARK(DetectedNoteAllBands);
-BENCHMARK(GlidingMidiAllBands);
+// The reference first, so that each block engine result can name its speed-up.
+BENCHMARK_TEMPLATE(run, vorel::reference::Engine)->Name("Reference")->Apply(arguments);
+BENCHMARK_TEMPLATE(run, vorel::Engine)->Name("Block")->Apply(arguments);
 
 }  // namespace
