@@ -10,13 +10,10 @@ namespace {
 constexpr float k_release_s = 0.030f;
 constexpr float k_hold_ms = 20.0f;
 constexpr float k_hysteresis_db = 6.0f;
-constexpr float k_envelope_floor = 1e-9f;  // -180 dB
 constexpr float k_default_gate_db = -42.0f;
 // Far wider than the rounding of the dB level (some 1e-5 dB), so that outside
 // this distance from a threshold the linear comparison is certain.
 constexpr double k_certain_db = 0.01;
-
-float level_db(float envelope) { return 20.0f * std::log10(std::fmax(envelope, k_envelope_floor)); }
 
 float linear(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
@@ -28,6 +25,8 @@ InputGate::InputGate(float sample_rate)
     set_level(k_default_gate_db);
 }
 
+float InputGate::level_db(float envelope) { return 20.0f * std::log10(std::fmax(envelope, k_envelope_floor)); }
+
 InputGate::Threshold InputGate::threshold(float db) {
     return {db, linear(db + k_certain_db), linear(db - k_certain_db)};
 }
@@ -35,40 +34,6 @@ InputGate::Threshold InputGate::threshold(float db) {
 void InputGate::set_level(float gate_db) {
     open_level_ = threshold(gate_db);
     close_level_ = threshold(gate_db - k_hysteresis_db);
-}
-
-bool InputGate::above(float envelope, const Threshold& t) const {
-    const float e = std::fmax(envelope, k_envelope_floor);
-    if (e > t.surely_above) return true;
-    if (e < t.surely_below) return false;
-    return level_db(envelope) > t.db;
-}
-
-bool InputGate::below(float envelope, const Threshold& t) const {
-    const float e = std::fmax(envelope, k_envelope_floor);
-    if (e < t.surely_below) return true;
-    if (e > t.surely_above) return false;
-    return level_db(envelope) < t.db;
-}
-
-GateChange InputGate::step(float lowpassed) {
-    const float magnitude = std::fabs(lowpassed);
-    envelope_ = magnitude > envelope_ ? magnitude : envelope_ * release_;
-    if (above(envelope_, open_level_)) {
-        hold_ = hold_samples_;
-        if (open_) return GateChange::None;
-        open_ = true;
-        return GateChange::Opened;
-    }
-    if (open_ && below(envelope_, close_level_)) {
-        if (hold_ > 0) {
-            --hold_;
-            return GateChange::None;
-        }
-        open_ = false;
-        return GateChange::Closed;
-    }
-    return GateChange::None;
 }
 
 void InputGate::reset() {

@@ -6,9 +6,22 @@
 #include <cstdint>
 #include <numbers>
 
+#include "dsp/cpu.hpp"
 #include "dsp/saturating_cast.hpp"
 
 namespace dsp {
+
+// One run of the recursions: the windowed block's samples and the states.
+struct Meter::Goertzel {
+    const float* first;
+    const float* second;
+    const float* window;
+    std::size_t frames;
+    const float* coefficients;
+    float* s1[k_meter_signals];
+    float* s2[k_meter_signals];
+};
+
 namespace {
 
 constexpr uint32_t k_shortest_window = 64;
@@ -29,21 +42,62 @@ std::size_t window_samples(float sample_rate, float window_ms) {
     return std::max(k_shortest_window, saturating_cast<uint32_t>(window_ms * sample_rate * 0.001f));
 }
 
-using Vector = float __attribute__((vector_size(16)));
-constexpr std::size_t k_width = sizeof(Vector) / sizeof(float);
+// The helpers below are always inlined into the kernels, so the vector
+// calling convention they would otherwise have does not matter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-Vector load(const float* p) {
-    Vector v;
+template <class V>
+[[gnu::always_inline]] inline V load(const float* p) {
+    V v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
 
-void store(float* p, Vector v) { __builtin_memcpy(p, &v, sizeof v); }
+template <class V>
+[[gnu::always_inline]] inline void store(float* p, V v) {
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// s = c s1 + u - s2 for the first `harmonics` (a multiple of the vector
+// width) and both signals, in the order of operations of one harmonic at a time.
+template <class V>
+[[gnu::always_inline]] inline void recurse(const Meter::Goertzel& g, std::size_t harmonics) {
+    constexpr std::size_t width = sizeof(V) / sizeof(float);
+    for (std::size_t i = 0; i < g.frames; ++i) {
+        const float u[k_meter_signals] = {g.first[i] * g.window[i], g.second[i] * g.window[i]};
+        for (std::size_t k = 0; k < harmonics; k += width) {
+            const V c = load<V>(g.coefficients + k);
+            for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
+                float* s1 = g.s1[signal] + k;
+                float* s2 = g.s2[signal] + k;
+                const V previous = load<V>(s1);
+                store(s1, c * previous + u[signal] - load<V>(s2));
+                store(s2, previous);
+            }
+        }
+    }
+}
+
+#pragma GCC diagnostic pop
+
+void recurse_sse2(const Meter::Goertzel& g, std::size_t harmonics) {
+    recurse<float __attribute__((vector_size(16)))>(g, (harmonics + 3) / 4 * 4);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx")
+void recurse_avx(const Meter::Goertzel& g, std::size_t harmonics) {
+    recurse<float __attribute__((vector_size(32)))>(g, (harmonics + 7) / 8 * 8);
+}
+#pragma GCC pop_options
 
 }  // namespace
 
 Meter::Meter(float sample_rate, float window_ms)
-    : sample_rate_(sample_rate), window_(periodic_hann(window_samples(sample_rate, window_ms))) {
+    : sample_rate_(sample_rate),
+      window_(periodic_hann(window_samples(sample_rate, window_ms))),
+      recurse_(has_avx() ? recurse_avx : recurse_sse2) {
     for (Levels& levels : levels_) levels.fill(k_meter_floor_db);
 }
 
@@ -55,21 +109,11 @@ void Meter::run(std::span<const float> first, std::span<const float> second, flo
     assert(first.size() == second.size() && first.size() <= frames_left());
     if (first.empty()) return;
     if (position_ == 0) start_block(fundamental_hz);
-    const float* w = window_.data() + position_;
-    // s = c s1 + u - s2 for every harmonic and both signals, four harmonics
-    // to a vector, in the order of operations of one harmonic at a time.
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        const float u[k_meter_signals] = {first[i] * w[i], second[i] * w[i]};
-        for (std::size_t k = 0; k < k_meter_harmonics; k += k_width) {
-            const Vector c = load(&coefficients_[k]);
-            for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
-                const Vector s1 = load(&s1_[signal][k]);
-                const Vector s = c * s1 + u[signal] - load(&s2_[signal][k]);
-                store(&s2_[signal][k], s1);
-                store(&s1_[signal][k], s);
-            }
-        }
-    }
+    // Harmonics that cannot be measured read the floor at the block end
+    // whatever their states hold, so their recursions are left out.
+    const Goertzel g{first.data(), second.data(), window_.data() + position_, first.size(), coefficients_.data(),
+                     {s1_[0].data(), s1_[1].data()}, {s2_[0].data(), s2_[1].data()}};
+    if (measured_ > 0) recurse_(g, measured_);
     position_ += first.size();
     if (position_ == window_.size()) {
         position_ = 0;
@@ -84,7 +128,9 @@ void Meter::reset() {
 
 void Meter::start_block(float fundamental_hz) {
     fundamental_ = fundamental_hz;
+    measured_ = 0;
     for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
+        if (measurable(k)) measured_ = k + 1;
         const auto harmonic = static_cast<float>(k + 1);
         coefficients_[k] =
             measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;

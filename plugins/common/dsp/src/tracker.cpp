@@ -74,7 +74,7 @@ bool Tracker::decide(Frame input) {
         }
     }
     if (analysed.hop_ended && follower_.wants_hop()) follower_.hop(detector_.detect(follower_.settings()));
-    handle_due_events();
+    if (!events_.empty() && events_.front().time + geometry_.lookahead <= now_) handle_due_events();
     now_ += 1;
     return !follower_.moves().empty() || note_active() != was_active || voiced() != was_voiced;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dsp/cpu.hpp"
+
 namespace vorel {
 
 void CascadeLanes::set_coefficients(std::size_t band, const BandCoefficients& c) {
@@ -136,15 +138,10 @@ VOREL_CASCADE_KERNEL(run_cascade_sse2, 4)
 VOREL_CASCADE_KERNEL(run_cascade_avx, 8)
 #pragma GCC pop_options
 
-bool has_avx() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
-
 }  // namespace
 
 CascadeKernel cascade_kernel_sse2() { return run_cascade_sse2; }
-CascadeKernel cascade_kernel_avx() { return has_avx() ? run_cascade_avx : nullptr; }
+CascadeKernel cascade_kernel_avx() { return dsp::has_avx() ? run_cascade_avx : nullptr; }
 
 CascadeKernel cascade_kernel() {
     const CascadeKernel avx = cascade_kernel_avx();

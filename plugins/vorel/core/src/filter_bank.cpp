@@ -91,6 +91,11 @@ void FilterBank::step(bool note_active, bool voiced) {
 }
 
 std::size_t FilterBank::coast(std::size_t frames) {
+    if (settled_ && frequency_settled_ && !retune_now_ && !(frequency_ == 0.0f && target_frequency_ > 0.0f)) {
+        // Every frame only counts down to the next refresh, which changes nothing.
+        refresh_countdown_ = (refresh_countdown_ + k_refresh_interval - frames % k_refresh_interval) % k_refresh_interval;
+        return frames;
+    }
     for (std::size_t n = 0; n < frames; ++n) {
         if (retune_now_ || (frequency_ == 0.0f && target_frequency_ > 0.0f)) return n;
         if (refresh_countdown_ == 0) {

@@ -35,6 +35,8 @@ public:
     const Levels& levels(std::size_t signal) const { return levels_[signal]; }
     std::size_t window_length() const { return window_.size(); }
 
+    struct Goertzel;
+
 private:
     void start_block(float fundamental_hz);
     void finish_block();
@@ -44,6 +46,8 @@ private:
     std::vector<float> window_;  // periodic Hann
     std::size_t position_ = 0;
     float fundamental_ = 0.0f;   // latched at the block start
+    std::size_t measured_ = 0;   // harmonics 1 .. measured_ lie below 0.45 of the rate
+    void (*recurse_)(const Goertzel&, std::size_t harmonics);  // the widest the CPU runs
 
     // Index k - 1 holds harmonic k; the coefficients serve both signals.
     alignas(16) std::array<float, k_meter_harmonics> coefficients_{};
