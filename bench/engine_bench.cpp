@@ -2,18 +2,18 @@
 // idle (no note), a fixed note with all 64 bands shaped, a low note followed
 // from the audio with all 64 bands shaped (detections and both meters
 // working), and legato MIDI notes that keep the bands gliding. Each load runs
-// through the block engine and through the reference per-frame engine in the
-// same run. Counters: "realtime" is seconds of audio per second of time
-// (100 means 1 % of one core), "ns_per_frame" the time per stereo frame, and
-// "speedup" the reference engine's time per frame over the block engine's.
+// through the block engine and, interleaved block by block, through the
+// reference per-frame engine. Counters: "realtime" is seconds of audio per
+// second of time (100 means 1 % of one core), "ns_per_frame" the time per
+// stereo frame, the same for the reference, and "speedup" the reference
+// engine's time over the block engine's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <map>
+#include <ctime>
 #include <numbers>
-#include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "reference/engine.hpp"
@@ -99,38 +99,42 @@ private:
     bool high_ = false;
 };
 
-// Nanoseconds per frame of the reference engine, by load and rate, from
-// earlier in this run.
-std::map<std::pair<int, int>, double>& reference_times() {
-    static std::map<std::pair<int, int>, double> times;
-    return times;
+// The processor time of this thread, which other programs on a busy machine
+// do not add to.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-template <class Engine>
+// Times blocks of the block engine as the benchmark's iterations and, after
+// each, one block of the reference engine on the same input, so that both
+// see the same machine load and the speed-up is measured side by side.
 void run(benchmark::State& state) {
     const auto load = static_cast<Load>(state.range(0));
     const auto rate = static_cast<float>(state.range(1));
-    Player<Engine> player(rate, load);
+    Player<vorel::Engine> engine(rate, load);
+    Player<vorel::reference::Engine> reference(rate, load);
     double seconds = 0.0;
+    double reference_seconds = 0.0;
     std::size_t frames = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        player.block();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        seconds += took.count();
+        const double start = thread_seconds();
+        engine.block();
+        const double took = thread_seconds() - start;
+        state.SetIterationTime(took);
+        seconds += took;
         frames += k_block;
+        const double reference_start = thread_seconds();
+        reference.block();
+        reference_seconds += thread_seconds() - reference_start;
     }
-    const double ns_per_frame = seconds * 1e9 / static_cast<double>(frames);
+    const auto per_frame = [&](double s) { return s * 1e9 / static_cast<double>(frames); };
     state.counters["realtime"] = static_cast<double>(frames) / rate / seconds;
-    state.counters["ns_per_frame"] = ns_per_frame;
-    const std::pair key{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    if constexpr (std::is_same_v<Engine, vorel::Engine>) {
-        const auto found = reference_times().find(key);
-        if (found != reference_times().end()) state.counters["speedup"] = found->second / ns_per_frame;
-    } else {
-        reference_times()[key] = ns_per_frame;
-    }
+    state.counters["ns_per_frame"] = per_frame(seconds);
+    state.counters["reference_realtime"] = static_cast<double>(frames) / rate / reference_seconds;
+    state.counters["reference_ns_per_frame"] = per_frame(reference_seconds);
+    state.counters["speedup"] = reference_seconds / seconds;
 }
 
 void arguments(benchmark::internal::Benchmark* b) {
@@ -141,8 +145,6 @@ void arguments(benchmark::internal::Benchmark* b) {
     b->UseManualTime();
 }
 
-// The reference first, so that each block engine result can name its speed-up.
-BENCHMARK_TEMPLATE(run, vorel::reference::Engine)->Name("Reference")->Apply(arguments);
-BENCHMARK_TEMPLATE(run, vorel::Engine)->Name("Block")->Apply(arguments);
+BENCHMARK(run)->Name("Engine")->Apply(arguments);
 
 }  // namespace

@@ -157,9 +157,11 @@ void Engine::render(std::size_t from, std::size_t to) {
         const std::span<dsp::Frame> out(output_frames_.data() + i, n);
         bank_.filter(dry, wet);
         output_.run(dry, wet, out);
-        for (std::size_t k = 0; k < n; ++k) {
-            dry_mono_[k] = dsp::mix_down(dry[k], layout_);
-            out_mono_[k] = dsp::mix_down(out[k], layout_);
+        if (meters_.listens(fundamental)) {
+            for (std::size_t k = 0; k < n; ++k) {
+                dry_mono_[k] = dsp::mix_down(dry[k], layout_);
+                out_mono_[k] = dsp::mix_down(out[k], layout_);
+            }
         }
         meters_.run({dry_mono_.data(), n}, {out_mono_.data(), n}, fundamental);
         i += n;

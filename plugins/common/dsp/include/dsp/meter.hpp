@@ -29,6 +29,9 @@ public:
     // Restarts the block; every harmonic reads the floor.
     void reset();
 
+    // Whether run with this fundamental uses the samples at all: not while no
+    // harmonic of the block's fundamental can be measured.
+    bool listens(float fundamental_hz) const { return position_ == 0 ? fundamental_hz > 0.0f : measured_ > 0; }
     // Samples until the current block completes.
     std::size_t frames_left() const { return window_.size() - position_; }
     // dB of harmonics 1 to 32 of signal 0 or 1 from the last complete block.
