@@ -40,7 +40,8 @@ public:
 
 private:
     void dispatch(const framework::NoteEvent& event);
-    void count_towards_snapshot();
+    // Counts frames towards the snapshot interval and publishes one when it is reached.
+    void count_towards_snapshot(uint64_t frames);
 
     std::shared_ptr<VorelParams> params_;
     std::shared_ptr<SnapshotQueue> snapshots_;
