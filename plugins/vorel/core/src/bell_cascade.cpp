@@ -56,6 +56,18 @@ template <class V>
     __builtin_memcpy(a.data() + k * (sizeof(V) / sizeof(float)), &v, sizeof v);
 }
 
+// The previous register's last band (both channels), then this register's
+// bands but its last: the inputs of this register's bands for the next step.
+template <std::size_t W, class V>
+[[gnu::always_inline]] inline V shift_in(V previous, V current) {
+    if constexpr (W == 4) {
+        return __builtin_shufflevector(previous, current, 2, 3, 4, 5);
+    } else {
+        static_assert(W == 8);
+        return __builtin_shufflevector(previous, current, 6, 7, 8, 9, 10, 11, 12, 13);
+    }
+}
+
 template <class V, class M, std::size_t W>
 [[gnu::always_inline]] inline void run_cascade(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in,
                                                 dsp::Frame* out, std::size_t frames) {
@@ -67,11 +79,7 @@ template <class V, class M, std::size_t W>
     const std::size_t regs = (bands + per - 1) / per;
     // Lane i of a register belongs to band per * k + i / 2.
     M lane_band{};
-    M shift{};
-    for (std::size_t i = 0; i < W; ++i) {
-        lane_band[i] = static_cast<int32_t>(i / 2);
-        shift[i] = static_cast<int32_t>(W - 2 + i);  // the previous register's last band, then this one's
-    }
+    for (std::size_t i = 0; i < W; ++i) lane_band[i] = static_cast<int32_t>(i / 2);
 
     V y[CascadeLanes::k_lanes / W] = {};  // each register's outputs of the last step
     const std::size_t last = bands - 1;
@@ -96,7 +104,7 @@ template <class V, class M, std::size_t W>
             } else {
                 previous = y[r - 1];
             }
-            const V x = __builtin_shuffle(previous, y[r], shift);
+            const V x = shift_in<W>(previous, y[r]);
             const V a1 = load<V>(lanes.a1, r);
             const V a2 = load<V>(lanes.a2, r);
             const V a3 = load<V>(lanes.a3, r);
