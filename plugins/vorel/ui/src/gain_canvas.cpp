@@ -86,7 +86,7 @@ void edit_drawing(Gains& gains, std::optional<Stroke>& stroke, int c, float poin
     stroke = Stroke{static_cast<unsigned>(c), v};
 }
 
-void handle_pointer(Frame& frame, const Geometry& g, bool clicked) {
+void handle_pointer(EditorFrame& frame, const Geometry& g, bool clicked) {
     const bool dragged = ImGui::IsItemActive();
     const bool drag_started = ImGui::IsItemActivated();
     if ((dragged || drag_started || clicked) && ImGui::IsMousePosValid()) {
@@ -147,7 +147,7 @@ void paint_drawn_bar(ImDrawList& painter, const Geometry& g, int i, float gain, 
     }
 }
 
-void paint_column(ImDrawList& painter, const Geometry& g, const Frame& frame, int i, bool highlighted,
+void paint_column(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, int i, bool highlighted,
                   ImVector<ImVec2>& effective_line) {
     const Settings& s = frame.settings;
     const EngineSnapshot& readout = frame.state.readout;
@@ -171,7 +171,7 @@ void paint_column(ImDrawList& painter, const Geometry& g, const Frame& frame, in
     paint_level_bars(painter, column, readout.level_in[i], readout.level_out[i]);
 }
 
-void paint(ImDrawList& painter, const Geometry& g, const Frame& frame, std::optional<int> hovered) {
+void paint(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, std::optional<int> hovered) {
     painter.AddRectFilled({g.x0, g.y0}, {g.x1, g.y1}, ui::WELL, 2.0f);
     paint_grid(painter, g);
 
@@ -206,7 +206,7 @@ std::string hover_hint(const Settings& s, const EngineSnapshot& readout, int h) 
 
 }  // namespace
 
-void gain_canvas(Frame& frame) {
+void gain_canvas(EditorFrame& frame) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const ImVec2 size{ImGui::GetContentRegionAvail().x, k_canvas_height};
     const bool clicked = ImGui::InvisibleButton("canvas", size);

@@ -46,7 +46,7 @@ ui::KnobSpec knob_spec(const MacroKnob& k) {
 // A continuous parameter's knob edits its field; a whole-numbered one (Harmonics)
 // works on the frame's float copy, whose nearest whole number (halves away from
 // zero) goes into the field.
-ui::KnobResponse macro_knob(Frame& frame, const MacroKnob& k) {
+ui::KnobResponse macro_knob(EditorFrame& frame, const MacroKnob& k) {
     const SettingsField& field = param_spec(k.param).field;
     if (continuous(param_spec(k.param))) {
         auto value = static_cast<float>(field.read(frame.settings));
@@ -61,7 +61,7 @@ ui::KnobResponse macro_knob(Frame& frame, const MacroKnob& k) {
 
 }  // namespace
 
-void macro_row(Frame& frame) {
+void macro_row(EditorFrame& frame) {
     const bool advanced = frame.state.advanced;
     const auto shown = [advanced](const MacroKnob& k) { return advanced || !k.advanced_only; };
     const int columns = static_cast<int>(std::count_if(std::begin(k_knobs), std::end(k_knobs), shown));
