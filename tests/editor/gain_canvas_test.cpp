@@ -124,7 +124,7 @@ TEST_F(EditorGainCanvas, HoveringAColumnDescribesItInTheHintLine) {
 }
 
 TEST_F(EditorGainCanvas, HintWithoutANoteHasNoFrequencyAndShowsTheShapedGain) {
-    harness.params().tilt.set(3.0f);
+    harness.params().get<ParamId::tilt>().set(3.0f);
     harness.move_to(plot().at(2, 0.0f));
     harness.frame();
     EXPECT_EQ(harness.state().hint,

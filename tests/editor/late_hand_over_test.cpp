@@ -58,13 +58,13 @@ protected:
 
 TEST_F(EditorLateHandOver, ADragMovesTheKnobByItsFullDistanceAsOneGesture) {
     for (const Delay& d : k_delays) {
-        harness.params().tilt.set(0.0f);
+        harness.params().get<ParamId::tilt>().set(0.0f);
         harness.pause();
         harness.take_edits();
         harness.hand_over_every(d.frames);
         drag(harness.dial("Tilt", k_big), -90.0f, 10.0f);
-        EXPECT_NEAR(harness.params().tilt.value(), 12.0f, 1e-4f) << d.name;
-        EXPECT_NEAR(harness.editor().shown().tilt, harness.params().tilt.value(), 1e-5f) << d.name;
+        EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), 12.0f, 1e-4f) << d.name;
+        EXPECT_NEAR(harness.editor().shown().tilt, harness.params().get<ParamId::tilt>().value(), 1e-5f) << d.name;
         EXPECT_EQ(last_value_of_one_gesture(harness.take_edits(), harness.params(), "tilt"), "set tilt 1") << d.name;
     }
 }
@@ -74,19 +74,19 @@ TEST_F(EditorLateHandOver, ManySmallDragsOfHarmonicsEndWhereOneLongDragEnds) {
     harness.show_advanced();
     for (const Delay& d : k_delays) {
         harness.hand_over_every(d.frames);
-        harness.params().harmonics.set(24);
+        harness.params().get<ParamId::harmonics>().set(24);
         harness.pause();
         drag(harness.dial("Harmonics", k_small), 90.0f, 90.0f);
-        const int32_t one_drag = harness.params().harmonics.value();
+        const int32_t one_drag = harness.params().get<ParamId::harmonics>().value();
 
-        harness.params().harmonics.set(24);
+        harness.params().get<ParamId::harmonics>().set(24);
         harness.pause();
         for (int i = 0; i < 90; ++i) {
             drag(harness.dial("Harmonics", k_small), 1.0f, 1.0f);
             harness.pause();  // separate drags, not a double-click
         }
         EXPECT_EQ(one_drag, 12) << d.name;
-        EXPECT_EQ(harness.params().harmonics.value(), one_drag) << d.name;
+        EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), one_drag) << d.name;
         EXPECT_EQ(harness.editor().shown().harmonics, 12u) << d.name;
         harness.take_edits();
     }
@@ -97,15 +97,15 @@ TEST_F(EditorLateHandOver, ManySmallDragsOfHarmonicsEndWhereOneLongDragEnds) {
 TEST_F(EditorLateHandOver, ClicksTakeEffectWithoutTheHost) {
     harness.hand_over_every(0);
     harness.click(harness.item("BYPASS").centre());
-    EXPECT_TRUE(harness.params().bypass.value());
+    EXPECT_TRUE(harness.params().get<ParamId::bypass>().value());
     EXPECT_TRUE(harness.editor().shown().bypass);
     harness.pause();
     harness.click(harness.item("BYPASS").centre());
-    EXPECT_FALSE(harness.params().bypass.value());
+    EXPECT_FALSE(harness.params().get<ParamId::bypass>().value());
     harness.pause();
     harness.click(harness.item("NOTE").centre());
     harness.frame();
-    EXPECT_EQ(harness.params().source.value(), 2);
+    EXPECT_EQ(harness.params().get<ParamId::source>().value(), 2);
     EXPECT_EQ(harness.editor().shown().source, Source::Note);
     harness.pause();
     harness.click(harness.item("ODD ONLY").centre());
@@ -122,13 +122,13 @@ TEST_F(EditorLateHandOver, TheDraggedKnobKeepsItsOwnValueUntilReleased) {
     harness.press_at(dial);
     harness.move_to({dial.x, dial.y - 30.0f});
     harness.frame();
-    harness.params().output.set(-6.0f);  // from the host, mid-drag
+    harness.params().get<ParamId::output>().set(-6.0f);  // from the host, mid-drag
     harness.move_to({dial.x, dial.y - 60.0f});
     harness.frame();
     harness.release();
     harness.frame();
-    EXPECT_NEAR(harness.params().output.value(), 8.0f, 1e-4f);
-    harness.params().output.set(-6.0f);  // automation after the drag
+    EXPECT_NEAR(harness.params().get<ParamId::output>().value(), 8.0f, 1e-4f);
+    harness.params().get<ParamId::output>().set(-6.0f);  // automation after the drag
     harness.frame();
     EXPECT_EQ(harness.editor().shown().output, -6.0f);
 }
@@ -151,7 +151,7 @@ TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
         {"Escape", [](EditorHarness& h) { h.tap_key(ImGuiKey_Escape); }, 0.0f, false},
     };
     for (const Case& c : cases) {
-        harness.params().tilt.set(0.0f);
+        harness.params().get<ParamId::tilt>().set(0.0f);
         harness.pause();
         harness.take_edits();
         harness.click(field("Tilt"));
@@ -162,13 +162,13 @@ TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
         harness.frame();
         harness.type(".5");
         harness.frame();
-        EXPECT_EQ(harness.params().tilt.value(), 0.0f) << c.name;
+        EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), 0.0f) << c.name;
         EXPECT_TRUE(harness.take_edits().empty()) << c.name;
         c.leave(harness);
         harness.frame();
         EXPECT_EQ(ImGui::GetIO().WantTextInput, c.typing_on) << c.name;
         if (c.typing_on) harness.tap_key(ImGuiKey_Escape);
-        EXPECT_NEAR(harness.params().tilt.value(), c.tilt, 1e-5f) << c.name;
+        EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), c.tilt, 1e-5f) << c.name;
         const Lines sent = describe(harness.take_edits(), harness.params());
         if (c.tilt == 0.0f) {
             EXPECT_TRUE(sent.empty()) << c.name;

@@ -29,13 +29,13 @@ protected:
 
 TEST_F(EditorMacroKnobs, DraggingUpByHalfTheSweepMovesHalfTheRangeAndShiftTenTimesLess) {
     drag_up(harness.dial("Tilt", k_big), 90.0f);
-    EXPECT_NEAR(harness.params().tilt.value(), 12.0f, 1e-4f);
+    EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), 12.0f, 1e-4f);
 
-    harness.params().tilt.set(0.0f);
+    harness.params().get<ParamId::tilt>().set(0.0f);
     harness.pause();
     harness.hold_shift(true);
     drag_up(harness.dial("Tilt", k_big), 90.0f);
-    EXPECT_NEAR(harness.params().tilt.value(), 1.2f, 1e-5f);
+    EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), 1.2f, 1e-5f);
 }
 
 TEST_F(EditorMacroKnobs, ADragSendsOneGestureWithAValuePerFrameThatChangedIt) {
@@ -58,22 +58,22 @@ TEST_F(EditorMacroKnobs, ArrowKeysStepAFocusedKnobWithinItsRange) {
     harness.click(harness.dial("Width", k_big));
     harness.take_edits();
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_FLOAT_EQ(harness.params().width.value(), 21.0f);
+    EXPECT_FLOAT_EQ(harness.params().get<ParamId::width>().value(), 21.0f);
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin width", "set width 0.3556", "end width"}));
 
     harness.hold_shift(true);
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_NEAR(harness.params().width.value(), 21.1f, 1e-4f);
+    EXPECT_NEAR(harness.params().get<ParamId::width>().value(), 21.1f, 1e-4f);
     harness.tap_key(ImGuiKey_LeftArrow);
-    EXPECT_NEAR(harness.params().width.value(), 21.0f, 1e-4f);
+    EXPECT_NEAR(harness.params().get<ParamId::width>().value(), 21.0f, 1e-4f);
     harness.hold_shift(false);
 
-    harness.params().width.set(49.5f);
+    harness.params().get<ParamId::width>().set(49.5f);
     harness.tap_key(ImGuiKey_RightArrow);
-    EXPECT_EQ(harness.params().width.value(), 50.0f);
+    EXPECT_EQ(harness.params().get<ParamId::width>().value(), 50.0f);
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_EQ(harness.params().width.value(), 50.0f);
+    EXPECT_EQ(harness.params().get<ParamId::width>().value(), 50.0f);
 }
 
 TEST_F(EditorMacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
@@ -81,15 +81,15 @@ TEST_F(EditorMacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
     const ImVec2 corner = harness.item("canvas").min;
     harness.click({corner.x + 2.0f, corner.y + 2.0f});
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_EQ(harness.params().width.value(), 20.0f);
+    EXPECT_EQ(harness.params().get<ParamId::width>().value(), 20.0f);
 }
 
 TEST_F(EditorMacroKnobs, DoubleClickRestoresTheDefault) {
     harness.show_advanced();
-    harness.params().gate.set(-30.0f);
+    harness.params().get<ParamId::gate>().set(-30.0f);
     harness.frame();
     harness.double_click(harness.dial("Gate", k_small));
-    EXPECT_EQ(harness.params().gate.value(), -42.0f);
+    EXPECT_EQ(harness.params().get<ParamId::gate>().value(), -42.0f);
 }
 
 TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
@@ -97,7 +97,7 @@ TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
     harness.take_edits();
     const ImVec2 dial = harness.dial("Harmonics", k_small);
     harness.drag(dial, {{dial.x, dial.y - 10.0f}});  // 24 + 1.33
-    EXPECT_EQ(harness.params().harmonics.value(), 25);
+    EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), 25);
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin harmonics", "set harmonics 0.7083", "end harmonics"}));
 }

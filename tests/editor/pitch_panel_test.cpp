@@ -11,15 +11,15 @@ class EditorPitchPanel : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
     void fixed_note(int32_t note) {
-        harness.params().source.set(2);
-        harness.params().pitch_params.note.set(note);
+        harness.params().get<ParamId::source>().set(2);
+        harness.params().get<ParamId::note>().set(note);
         harness.frame();
     }
     void open_popup() {
         harness.click(harness.item("detail").centre());
         harness.pause();
     }
-    int32_t note() { return harness.params().pitch_params.note.value(); }
+    int32_t note() { return harness.params().get<ParamId::note>().value(); }
     void press_item(const char* name) {
         harness.click(harness.item(name).centre());
         harness.pause();
@@ -66,7 +66,7 @@ TEST_F(EditorPitchPanel, OctaveButtonsStayBetweenC0AndC5) {
         press_item("octave up");
         EXPECT_EQ(note(), expected);
     }
-    harness.params().pitch_params.note.set(29);
+    harness.params().get<ParamId::note>().set(29);
     for (int32_t expected : {17, 17}) {
         press_item("octave down");
         EXPECT_EQ(note(), expected);
@@ -81,7 +81,7 @@ TEST_F(EditorPitchPanel, NoteGridKeepsTheOctaveAndTheRange) {
 
     const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     for (int32_t i = 0; i < 12; ++i) {
-        harness.params().pitch_params.note.set(12);
+        harness.params().get<ParamId::note>().set(12);
         harness.frame();
         press_item((std::string("note ") + names[i]).c_str());
         EXPECT_EQ(note(), 12 + i) << names[i];
@@ -104,12 +104,12 @@ TEST_F(EditorPitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
     EXPECT_TRUE(harness.has_item("OFF"));
     EXPECT_FALSE(harness.has_item("note F"));
     press_item("MAJOR");
-    EXPECT_EQ(harness.params().pitch_params.scale.value(), 2);
+    EXPECT_EQ(harness.params().get<ParamId::scale>().value(), 2);
     harness.frame();
     EXPECT_TRUE(harness.has_item("note F"));
     EXPECT_FALSE(harness.has_item("octave up"));
     press_item("Follow bends");
-    EXPECT_TRUE(harness.params().pitch_params.bends.value());
+    EXPECT_TRUE(harness.params().get<ParamId::bends>().value());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin scale", "set scale 0.6667", "end scale", "begin bends",
                                         "set bends 1", "end bends"}));
@@ -122,7 +122,7 @@ TEST_F(EditorPitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {
     EXPECT_TRUE(harness.has_item("OFF"));
     harness.tap_key(ImGuiKey_Escape);
     EXPECT_FALSE(harness.has_item("OFF"));
-    EXPECT_EQ(harness.params().pitch_params.scale.value(), 1);
+    EXPECT_EQ(harness.params().get<ParamId::scale>().value(), 1);
 
     open_popup();
     EXPECT_TRUE(harness.has_item("OFF"));

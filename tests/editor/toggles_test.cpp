@@ -56,7 +56,7 @@ TEST_F(EditorToggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
     harness.click(harness.item("BYPASS").centre());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin bypass", "set bypass 1", "end bypass"}));
-    EXPECT_TRUE(harness.params().bypass.value());
+    EXPECT_TRUE(harness.params().get<ParamId::bypass>().value());
 
     harness.click(harness.item("ADVANCED").centre());
     harness.move_to(harness.item("SNAP TO SEMITONE").centre());
@@ -70,7 +70,7 @@ TEST_F(EditorToggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
     harness.frame();
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin snap", "set snap 0", "end snap"}));
-    EXPECT_FALSE(harness.params().snap.value());
+    EXPECT_FALSE(harness.params().get<ParamId::snap>().value());
 }
 
 TEST_F(EditorToggles, TheViewToggleSelectsOnlyOnAClickOnTheOtherView) {

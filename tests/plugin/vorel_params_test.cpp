@@ -9,15 +9,15 @@ namespace {
 
 TEST(ShellSettings, TakeTheCurrentValuesIncludingModulation) {
     VorelParams params;
-    params.tilt.set(3.5f);
-    params.width.set_modulation(0.5);  // 20 % -> 42.5 %
-    params.harmonics.set(11);
-    params.snap.set(false);
-    params.bypass.set_normalized(1.0);
-    params.pitch_params.bends.set(true);
-    params.pitch_params.scale.set(2);
-    params.pitch_params.note.set(40);
-    params.source.set(1);
+    params.get<ParamId::tilt>().set(3.5f);
+    params.get<ParamId::width>().set_modulation(0.5);  // 20 % -> 42.5 %
+    params.get<ParamId::harmonics>().set(11);
+    params.get<ParamId::snap>().set(false);
+    params.get<ParamId::bypass>().set_normalized(1.0);
+    params.get<ParamId::bends>().set(true);
+    params.get<ParamId::scale>().set(2);
+    params.get<ParamId::note>().set(40);
+    params.get<ParamId::source>().set(1);
     Gains drawn{};
     drawn[2] = -6.0f;
     params.gains_lock.write(drawn);
@@ -54,11 +54,11 @@ TEST(ShellSettings, MapLoadedValuesOutsideTheirSets) {
     };
     for (const Loaded& c : cases) {
         VorelParams params;
-        params.pitch_params.note.set(c.note);
-        params.pitch_params.scale.set(c.scale);
-        params.source.set(c.source);
-        params.harmonics.set(40);
-        params.mix.set(250.0f);
+        params.get<ParamId::note>().set(c.note);
+        params.get<ParamId::scale>().set(c.scale);
+        params.get<ParamId::source>().set(c.source);
+        params.get<ParamId::harmonics>().set(40);
+        params.get<ParamId::mix>().set(250.0f);
         const Settings s = build_settings(params, Gains{});
         EXPECT_EQ(s.pitch.note, c.pitch_note) << c.note;
         EXPECT_EQ(s.pitch.scale, c.pitch_scale) << c.scale;

@@ -13,17 +13,19 @@ bool still_held(const framework::Param& param, double normalized) {
 }  // namespace
 
 void EditedValues::apply(Settings& settings, const VorelParams& params, const OpenGestures& open) {
-    for (std::size_t i = 0; i < k_continuous_param_count; ++i) {
+    for (std::size_t row = 0; row < k_param_count; ++row) {
+        if (!continuous(k_params[row])) continue;
+        const std::size_t i = continuous_index(row);
         Kept& kept = continuous_[i];
         if (!kept.valid) continue;
-        const FloatParam& param = params.*k_continuous_params[i].param;
-        if (open[i] || still_held(param, kept.normalized)) {
-            settings.*k_continuous_params[i].field = kept.value;
+        if (open[i] || still_held(params.at(row), kept.normalized)) {
+            k_params[row].field.write(settings, kept.value);
         } else {
             kept.valid = false;
         }
     }
-    if (harmonics_.valid && !still_held(params.harmonics, harmonics_.normalized)) harmonics_.valid = false;
+    const auto& harmonics = params.get<ParamId::harmonics>();
+    if (harmonics_.valid && !still_held(harmonics, harmonics_.normalized)) harmonics_.valid = false;
 }
 
 float EditedValues::harmonics_knob(const Settings& settings) const {
@@ -32,13 +34,14 @@ float EditedValues::harmonics_knob(const Settings& settings) const {
 
 void EditedValues::keep(const Settings& before, const Settings& after, float knob_before, float knob_after,
                         const VorelParams& params) {
-    for (std::size_t i = 0; i < k_continuous_param_count; ++i) {
-        const float value = after.*k_continuous_params[i].field;
-        if (!value_changed(before.*k_continuous_params[i].field, value)) continue;
-        continuous_[i] = {value, (params.*k_continuous_params[i].param).unmodulated_normalized(), true};
+    for (std::size_t row = 0; row < k_param_count; ++row) {
+        if (!continuous(k_params[row])) continue;
+        const auto value = static_cast<float>(k_params[row].field.read(after));
+        if (!value_changed(static_cast<float>(k_params[row].field.read(before)), value)) continue;
+        continuous_[continuous_index(row)] = {value, params.at(row).unmodulated_normalized(), true};
     }
     if (value_changed(knob_before, knob_after)) {
-        harmonics_ = {knob_after, params.harmonics.unmodulated_normalized(), true};
+        harmonics_ = {knob_after, params.get<ParamId::harmonics>().unmodulated_normalized(), true};
     }
 }
 

@@ -16,9 +16,7 @@
 namespace vorel {
 namespace {
 
-constexpr float k_lowest_db = -24.0f;
-constexpr float k_highest_db = 12.0f;
-constexpr float k_range_db = k_highest_db - k_lowest_db;
+constexpr float k_range_db = k_highest_gain - k_lowest_gain;  // the plot spans the range of a drawn gain
 constexpr float k_zero_snap_db = 0.4f;   // a drawn value this close to 0 dB becomes 0
 constexpr float k_fine_share = 0.15f;    // Shift-drag: of the plot's scale per plot height
 constexpr int k_columns = static_cast<int>(k_harmonic_count);
@@ -44,7 +42,7 @@ struct Geometry {
     float span_right(int i) const { return column_left(i) + 0.82f * column_width; }
     float centre(int i) const { return column_left(i) + 0.5f * column_width; }
     float y_of(float db) const {
-        return bottom - std::clamp((db - k_lowest_db) / k_range_db, 0.0f, 1.0f) * (bottom - top);
+        return bottom - std::clamp((db - k_lowest_gain) / k_range_db, 0.0f, 1.0f) * (bottom - top);
     }
     float zero_y() const { return bottom - (2.0f / 3.0f) * (bottom - top); }
     float strip_base() const { return y1 - 6.0f; }
@@ -65,15 +63,15 @@ bool double_clicked_now() {
 void edit_fine(Gains& gains, int c, const Geometry& g) {
     const float dy = ImGui::GetIO().MouseDelta.y;
     gains[c] = std::clamp(gains[c] + (dy * (-k_range_db) / (g.bottom - g.top)) * k_fine_share,
-                          k_lowest_db, k_highest_db);
+                          k_lowest_gain, k_highest_gain);
 }
 
 // Draws the value under the pointer into column c and, when the pointer
 // skipped columns since the previous frame, a straight line across them.
 void edit_drawing(Gains& gains, std::optional<Stroke>& stroke, int c, float pointer_y, const Geometry& g) {
-    float v = (g.bottom - pointer_y) / (g.bottom - g.top) * k_range_db + k_lowest_db;
+    float v = (g.bottom - pointer_y) / (g.bottom - g.top) * k_range_db + k_lowest_gain;
     if (std::fabs(v) < k_zero_snap_db) v = 0.0f;
-    v = std::fmin(k_highest_db, std::fmax(k_lowest_db, v));
+    v = std::fmin(k_highest_gain, std::fmax(k_lowest_gain, v));
 
     const int a = stroke ? static_cast<int>(stroke->harmonic_index) : c;
     const float t = stroke ? stroke->gain : v;
@@ -88,7 +86,7 @@ void edit_drawing(Gains& gains, std::optional<Stroke>& stroke, int c, float poin
     stroke = Stroke{static_cast<unsigned>(c), v};
 }
 
-void handle_pointer(Frame& frame, const Geometry& g, bool clicked) {
+void handle_pointer(EditorFrame& frame, const Geometry& g, bool clicked) {
     const bool dragged = ImGui::IsItemActive();
     const bool drag_started = ImGui::IsItemActivated();
     if ((dragged || drag_started || clicked) && ImGui::IsMousePosValid()) {
@@ -149,7 +147,7 @@ void paint_drawn_bar(ImDrawList& painter, const Geometry& g, int i, float gain, 
     }
 }
 
-void paint_column(ImDrawList& painter, const Geometry& g, const Frame& frame, int i, bool highlighted,
+void paint_column(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, int i, bool highlighted,
                   ImVector<ImVec2>& effective_line) {
     const Settings& s = frame.settings;
     const EngineSnapshot& readout = frame.state.readout;
@@ -173,7 +171,7 @@ void paint_column(ImDrawList& painter, const Geometry& g, const Frame& frame, in
     paint_level_bars(painter, column, readout.level_in[i], readout.level_out[i]);
 }
 
-void paint(ImDrawList& painter, const Geometry& g, const Frame& frame, std::optional<int> hovered) {
+void paint(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, std::optional<int> hovered) {
     painter.AddRectFilled({g.x0, g.y0}, {g.x1, g.y1}, ui::WELL, 2.0f);
     paint_grid(painter, g);
 
@@ -208,7 +206,7 @@ std::string hover_hint(const Settings& s, const EngineSnapshot& readout, int h) 
 
 }  // namespace
 
-void gain_canvas(Frame& frame) {
+void gain_canvas(EditorFrame& frame) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const ImVec2 size{ImGui::GetContentRegionAvail().x, k_canvas_height};
     const bool clicked = ImGui::InvisibleButton("canvas", size);

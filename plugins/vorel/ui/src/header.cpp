@@ -51,7 +51,7 @@ void text_item(ui::Row& row, const char* text, ui::TextStyle style, ImU32 colour
     ui::label(text, style, colour);
 }
 
-void view_toggle(Frame& frame, ui::Row& row) {
+void view_toggle(EditorFrame& frame, ui::Row& row) {
     row.space(k_space_before_views);
     for (const View& view : k_views) {
         row.next(ui::framed_size(view.label, k_view_text));
@@ -61,7 +61,7 @@ void view_toggle(Frame& frame, ui::Row& row) {
 
 }  // namespace
 
-void header(Frame& frame) {
+void header(EditorFrame& frame) {
     ui::Row row(row_height());
     accent_bar(row);
     text_item(row, "VOREL", ui::TITLE, ui::INK);

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "controls.hpp"
 #include "ui/knob.hpp"
 #include "ui/layout.hpp"
 #include "ui/palette.hpp"
+#include "vorel/core/parameters.hpp"
 
 namespace vorel {
 namespace {
@@ -14,57 +14,54 @@ constexpr float k_big_knob = 80.0f;
 constexpr float k_small_knob = 54.0f;
 constexpr float k_column_gap = 10.0f;
 
+// The editor's facts of a knob; caption, range, default and unit are its parameter's.
 struct MacroKnob {
-    ui::KnobSpec spec;
-    float Settings::*field;  // null for Harmonics, an integer
+    ParamId param;
+    float diameter;
     bool advanced_only;
     const char* description;
 };
 
-ui::KnobSpec spec(const char* caption, float min, float max, float default_value, const char* unit,
-                  float diameter, int decimals = 1) {
-    return {caption, min, max, default_value, unit, diameter, ui::ACCENT, decimals};
-}
-
 const MacroKnob k_knobs[] = {
-    {spec("Tilt", -12.0f, 12.0f, 0.0f, " dB/oct", k_big_knob), &Settings::tilt, false,
+    {ParamId::tilt, k_big_knob, false,
      "Brighter or darker by harmonic number: dB per octave of harmonics, pivot on the fundamental."},
-    {spec("Odd/Even", -12.0f, 12.0f, 0.0f, " dB", k_big_knob), &Settings::odd_even, false,
+    {ParamId::odd_even, k_big_knob, false,
      "Positive: odd harmonics up, even down (square-like). Negative: the reverse."},
-    {spec("Between", -24.0f, 12.0f, 0.0f, " dB", k_big_knob), &Settings::between, false,
+    {ParamId::between, k_big_knob, false,
      "Gain between the harmonics. Cut to clean noise and beating, lift for grit."},
-    {spec("Width", 5.0f, 50.0f, 20.0f, " %", k_big_knob), &Settings::width, false,
-     "Bandwidth of every band as a share of the harmonic spacing."},
-    {spec("Harmonics", 8.0f, 32.0f, 24.0f, "", k_small_knob, 0), nullptr, true,
-     "How many harmonics are shaped. Higher harmonics pass unchanged."},
-    {spec("Smooth", 0.0f, 100.0f, 10.0f, " ms", k_small_knob), &Settings::smooth, true,
-     "Retune time for slides and bends. New notes always retune at once."},
-    {spec("Gate", -60.0f, -20.0f, -42.0f, " dB", k_small_knob), &Settings::gate, true,
-     "Input level that counts as a note. Raise it if tails retrigger."},
-    {spec("Mix", 0.0f, 100.0f, 100.0f, " %", k_small_knob), &Settings::mix, false,
-     "Blend with the delayed dry signal."},
-    {spec("Output", -12.0f, 12.0f, 0.0f, " dB", k_small_knob), &Settings::output, false,
-     "Output trim."},
+    {ParamId::width, k_big_knob, false, "Bandwidth of every band as a share of the harmonic spacing."},
+    {ParamId::harmonics, k_small_knob, true, "How many harmonics are shaped. Higher harmonics pass unchanged."},
+    {ParamId::smooth, k_small_knob, true, "Retune time for slides and bends. New notes always retune at once."},
+    {ParamId::gate, k_small_knob, true, "Input level that counts as a note. Raise it if tails retrigger."},
+    {ParamId::mix, k_small_knob, false, "Blend with the delayed dry signal."},
+    {ParamId::output, k_small_knob, false, "Output trim."},
 };
 
-// Halves away from zero; negative and not-a-number results give 0.
-uint32_t to_harmonic_count(float value) {
-    const float rounded = std::round(value);
-    if (!(rounded > 0.0f)) return 0;
-    if (rounded >= 4294967295.0f) return UINT32_MAX;
-    return static_cast<uint32_t>(rounded);
+// Whole-numbered parameters show no decimals.
+ui::KnobSpec knob_spec(const MacroKnob& k) {
+    const ParamSpec& p = param_spec(k.param);
+    return {p.name, p.min, p.max, p.default_value, p.unit, k.diameter, ui::ACCENT, continuous(p) ? 1 : 0};
 }
 
-ui::KnobResponse macro_knob(Frame& frame, const MacroKnob& k) {
-    if (k.field) return ui::knob(frame.settings.*k.field, k.spec);
-    const ui::KnobResponse response = ui::knob(frame.harmonics_knob, k.spec);
-    frame.settings.harmonics = to_harmonic_count(frame.harmonics_knob);
+// A continuous parameter's knob edits its field; a whole-numbered one (Harmonics)
+// works on the frame's float copy, whose nearest whole number (halves away from
+// zero) goes into the field.
+ui::KnobResponse macro_knob(EditorFrame& frame, const MacroKnob& k) {
+    const SettingsField& field = param_spec(k.param).field;
+    if (continuous(param_spec(k.param))) {
+        auto value = static_cast<float>(field.read(frame.settings));
+        const ui::KnobResponse response = ui::knob(value, knob_spec(k));
+        field.write(frame.settings, value);
+        return response;
+    }
+    const ui::KnobResponse response = ui::knob(frame.harmonics_knob, knob_spec(k));
+    field.write(frame.settings, std::round(frame.harmonics_knob));
     return response;
 }
 
 }  // namespace
 
-void macro_row(Frame& frame) {
+void macro_row(EditorFrame& frame) {
     const bool advanced = frame.state.advanced;
     const auto shown = [advanced](const MacroKnob& k) { return advanced || !k.advanced_only; };
     const int columns = static_cast<int>(std::count_if(std::begin(k_knobs), std::end(k_knobs), shown));
@@ -79,7 +76,7 @@ void macro_row(Frame& frame) {
         ImGui::SetCursorScreenPos({origin.x + static_cast<float>(column++) * (column_width + k_column_gap), origin.y});
         ui::WidthLimit limit(column_width);
         const ui::KnobResponse response = macro_knob(frame, k);
-        frame.items.note_last_item(k.spec.caption);
+        frame.items.note_last_item(param_spec(k.param).name);
         bottom = std::max(bottom, ImGui::GetItemRectMax().y);
         if (response.hovered || response.focused) frame.state.hint = k.description;
     }

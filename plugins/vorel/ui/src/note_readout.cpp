@@ -61,7 +61,7 @@ std::string status_line(const EngineSnapshot& readout, const Settings& settings)
     return lookahead + mode_text(settings);
 }
 
-void note_readout(Frame& frame) {
+void note_readout(EditorFrame& frame) {
     ui::section_title("NOTE");
     const NoteLines lines = note_lines(frame.state.readout);
     ui::label(lines.big, ui::BIG_NOTE, lines.has_note ? ui::INK : ui::FAINT);

@@ -3,7 +3,7 @@
 // lookahead and where the pitch comes from.
 #include <string>
 
-#include "frame.hpp"
+#include "editor_frame.hpp"
 
 namespace vorel {
 
@@ -16,6 +16,6 @@ struct NoteLines {
 NoteLines note_lines(const EngineSnapshot& readout);
 std::string status_line(const EngineSnapshot& readout, const Settings& settings);
 
-void note_readout(Frame& frame);
+void note_readout(EditorFrame& frame);
 
 }  // namespace vorel

@@ -82,7 +82,7 @@ float popup_left(ImVec2 button_min, float shown_width) {
     return std::fmax(0.0f, std::fmin(button_min.x, window_right - shown_width));
 }
 
-void detail_popup(Frame& frame, Source source, ImVec2 button_min, ImVec2 button_max, bool close) {
+void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 button_max, bool close) {
     ImGuiStorage& storage = *ImGui::GetStateStorage();
     const ImGuiID width_key = ImGui::GetID("pitch-detail-width");
     const float padding = ImGui::GetStyle().WindowPadding.x;
@@ -100,7 +100,7 @@ void detail_popup(Frame& frame, Source source, ImVec2 button_min, ImVec2 button_
     ImGui::EndPopup();
 }
 
-void detail_button(Frame& frame, ui::Row& row, Source source) {
+void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
     const std::string text = detail_text(source, frame.settings.pitch);
     row.next_from_right(ui::framed_size(text.c_str(), k_choice_text));
     const bool open = ImGui::IsPopupOpen(k_popup);
@@ -114,7 +114,7 @@ void detail_button(Frame& frame, ui::Row& row, Source source) {
     detail_popup(frame, source, min, max, clicked && open);
 }
 
-void source_choice(Frame& frame, ui::Row& row) {
+void source_choice(EditorFrame& frame, ui::Row& row) {
     for (const SourceChoice& option : k_sources) {
         row.next_from_right(ui::framed_size(option.label, k_choice_text));
         choice(option.label, frame.settings.source, option.source, k_choice_text, option.tooltip, frame.items);
@@ -135,7 +135,7 @@ float pitch_panel_height() {
     return std::max(ui::framed_size("NOTE", k_choice_text).y, k_caption.size);
 }
 
-void pitch_panel(Frame& frame, ui::Row& row) {
+void pitch_panel(EditorFrame& frame, ui::Row& row) {
     ImGui::PushID("pitch");
     const Source source = frame.settings.source;
     if (source != Source::Midi) detail_button(frame, row, source);

@@ -3,7 +3,7 @@
 // in a popup below the detail button: key lock, root, fixed note, bends.
 #include <string>
 
-#include "frame.hpp"
+#include "editor_frame.hpp"
 #include "ui/layout.hpp"
 
 namespace vorel {
@@ -13,7 +13,7 @@ namespace vorel {
 std::string detail_text(Source source, const Pitch& pitch);
 
 // Added to the header's right-hand group, so it lays out right to left.
-void pitch_panel(Frame& frame, ui::Row& row);
+void pitch_panel(EditorFrame& frame, ui::Row& row);
 
 // The height of the panel's tallest item.
 float pitch_panel_height();

@@ -38,7 +38,7 @@ void wrap_before(const char* label, bool first) {
 
 }  // namespace
 
-void shapes(Frame& frame) {
+void shapes(EditorFrame& frame) {
     ui::section_title("SHAPES");
     bool first = true;
     for (const Shape& shape : k_shapes) {

@@ -11,7 +11,7 @@ constexpr const char* k_bypass_label = "BYPASS";
 
 }  // namespace
 
-void snap_toggle(Frame& frame) {
+void snap_toggle(EditorFrame& frame) {
     ui::add_space(10.0f);
     if (ui::selectable_label("SNAP TO SEMITONE", frame.settings.snap, k_toggle_text)) {
         frame.settings.snap = !frame.settings.snap;
@@ -24,7 +24,7 @@ void snap_toggle(Frame& frame) {
 
 ImVec2 bypass_toggle_size() { return ui::framed_size(k_bypass_label, k_toggle_text); }
 
-void bypass_toggle(Frame& frame) {
+void bypass_toggle(EditorFrame& frame) {
     if (ui::selectable_label(k_bypass_label, frame.settings.bypass, k_toggle_text)) {
         frame.settings.bypass = !frame.settings.bypass;
     }

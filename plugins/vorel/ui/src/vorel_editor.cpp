@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "frame.hpp"
+#include "editor_frame.hpp"
 #include "ui/fonts.hpp"
 #include "ui/theme.hpp"
 #include "vorel/ui/readout.hpp"
@@ -56,7 +56,7 @@ ui::FrameRequest VorelEditor::run_frame() {
     float knob = knob_before;
 
     items_.clear();
-    Frame frame{after, state_, items_, knob};
+    EditorFrame frame{after, state_, items_, knob};
     const auto resize = lay_out_window(frame);
     ImGui::Render();
 

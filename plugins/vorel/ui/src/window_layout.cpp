@@ -42,7 +42,7 @@ void begin_panel() {
     ImGui::PopStyleVar(3);
 }
 
-void body_row(Frame& frame) {
+void body_row(EditorFrame& frame) {
     ui::card({k_left_card_width, k_canvas_height}, [&] {
         note_readout(frame);
         shapes(frame);
@@ -54,7 +54,7 @@ void body_row(Frame& frame) {
 
 }  // namespace
 
-std::optional<ui::LogicalSize> lay_out_window(Frame& frame) {
+std::optional<ui::LogicalSize> lay_out_window(EditorFrame& frame) {
     begin_panel();
     const ImVec2 contents_min = ImGui::GetCursorScreenPos();
     const ImVec2 contents_max = ImGui::GetWindowPos() + ImGui::GetWindowContentRegionMax();

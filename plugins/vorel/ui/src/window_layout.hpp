@@ -3,12 +3,12 @@
 // and snap beside the gain canvas), controls card, separator and hint line.
 #include <optional>
 
-#include "frame.hpp"
+#include "editor_frame.hpp"
 #include "ui/frame_client.hpp"
 
 namespace vorel {
 
 // Builds the window for this frame; returns the size the resize grip asks for.
-std::optional<ui::LogicalSize> lay_out_window(Frame& frame);
+std::optional<ui::LogicalSize> lay_out_window(EditorFrame& frame);
 
 }  // namespace vorel

@@ -1,12 +1,16 @@
 #pragma once
-// Vorel's fifteen host parameters and its two persisted fields, and their
-// conversion into the engine's Settings record.
+// Vorel's fifteen host parameters, built from the parameter table, its two
+// persisted fields, and their conversion into the engine's Settings record.
 #include <array>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
 
 #include "framework/editor_size.hpp"
 #include "framework/param.hpp"
 #include "framework/persisted_field.hpp"
 #include "gains_lock.hpp"
+#include "vorel/core/parameters.hpp"
 #include "vorel/core/settings.hpp"
 
 namespace vorel {
@@ -21,13 +25,14 @@ inline constexpr framework::Size k_default_editor_size{1040, 650};
 // The editor cannot be made smaller than this.
 inline constexpr framework::Size k_min_editor_size{960, 610};
 
-// The key-lock choices, grouped as the editor shows them.
-struct PitchParams {
-    IntParam note;
-    EnumParam scale;
-    BoolParam bends;
-    PitchParams();
-};
+// The framework's parameter type of each kind.
+template <ParamKind kind>
+using FrameworkParam =
+    std::conditional_t<kind == ParamKind::Float, FloatParam,
+                       std::conditional_t<kind == ParamKind::Enumeration, EnumParam,
+                                          std::conditional_t<kind == ParamKind::Switch, BoolParam, IntParam>>>;
+template <ParamId id>
+using ParamOf = FrameworkParam<param_spec(id).kind>;
 
 // The drawn gains as the persisted field "vorel-gains": 32 numbers. Loaded
 // gains are clamped to the gain range; a non-finite one (null) becomes 0 dB.
@@ -42,39 +47,50 @@ private:
     GainsLock& lock_;
 };
 
-struct VorelParams {
-    EnumParam source;
-    PitchParams pitch_params;
-    FloatParam tilt;
-    FloatParam odd_even;
-    FloatParam between;
-    FloatParam width;
-    FloatParam smooth;
-    FloatParam gate;
-    FloatParam mix;
-    FloatParam output;
-    IntParam harmonics;
-    BoolParam snap;
-    BoolParam bypass;
-    EditorSize editor_size;
-    GainsLock gains_lock;
-    GainsField gains_field{gains_lock};
-
-    static constexpr std::size_t k_param_count = 15;
-
+// Every thread may read and set the parameters (atomics); the gains behind
+// gains_lock. Made once per plug-in instance, on the main thread.
+class VorelParams {
+public:
     VorelParams();
     VorelParams(const VorelParams&) = delete;
     VorelParams& operator=(const VorelParams&) = delete;
 
+    // The parameter of a row, as the framework type of its kind.
+    template <ParamId id>
+    ParamOf<id>& get() {
+        return static_cast<ParamOf<id>&>(*params_[static_cast<std::size_t>(id)]);
+    }
+    template <ParamId id>
+    const ParamOf<id>& get() const {
+        return static_cast<const ParamOf<id>&>(*params_[static_cast<std::size_t>(id)]);
+    }
+    // The parameter at a host index (the row of k_params).
+    framework::Param& at(std::size_t index) { return *params_[index]; }
+    const framework::Param& at(std::size_t index) const { return *params_[index]; }
+
+    // The current value at a host index, modulation included, as a plain value
+    // (see SettingsField), and the normalized form of a plain value there.
+    double plain(std::size_t index) const;
+    double normalize(std::size_t index, double plain) const;
+
     // The parameters in the order the host lists them.
     std::array<framework::Param*, k_param_count> all();
     std::array<framework::PersistedField*, 2> fields() { return {&editor_size, &gains_field}; }
+
+    EditorSize editor_size;
+    GainsLock gains_lock;
+    GainsField gains_field{gains_lock};
+
+private:
+    std::array<std::unique_ptr<framework::Param>, k_param_count> params_;
 };
 
 // The Settings of the current parameter values (modulation included). The
 // gains come from one try of gains_lock, or from `fallback` when it is busy.
-// Parameters always hold values within their ranges; the note is clamped to
-// the pitch range, an unknown scale becomes Off and an unknown source Audio.
+// Parameters always hold values within their ranges; should one not (a value
+// set directly), a note is clamped to its range and an index without a
+// variant gives the first variant, while every other value is passed on for
+// the engine's validation to refuse.
 Settings build_settings(const VorelParams& params, const Gains& fallback);
 
 }  // namespace vorel

@@ -53,7 +53,7 @@ private:
     HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
     uint64_t samples_since_snapshot_ = 0;
     uint64_t snapshot_interval_ = 1600;
-    std::array<framework::Param*, VorelParams::k_param_count> param_list_;
+    std::array<framework::Param*, k_param_count> param_list_;
     std::array<framework::PersistedField*, 2> field_list_;
     std::unique_ptr<framework::Editor> editor_;
 };

@@ -8,15 +8,15 @@
 #include <string_view>
 
 #include "vorel/core/engine_snapshot.hpp"
+#include "vorel/core/parameters.hpp"
 
 namespace vorel {
 
 inline constexpr std::string_view k_intro_text =
     "Draw gains on the harmonics. They follow the note: harmonic 3 stays harmonic 3 on every pitch.";
 
-// One flag per continuous parameter: tilt, odd-even, between, width, smooth,
-// gate, mix, output.
-inline constexpr std::size_t k_continuous_param_count = 8;
+// One flag per continuous parameter, at its continuous_index: tilt, odd-even,
+// between, width, smooth, gate, mix, output.
 using OpenGestures = std::array<bool, k_continuous_param_count>;
 
 // The column and value of the previous pointer position of a drawing drag.

@@ -6,7 +6,7 @@
 
 namespace vorel {
 
-struct Frame {
+struct EditorFrame {
     Settings& settings;  // this frame's copy; the widgets edit only this
     EditorState& state;
     ItemRects& items;

@@ -1,0 +1,127 @@
+// The parameter table against what derives from it: the Settings record's
+// defaults and validation, the fields the rows name, the host ids and the
+// registry built from the rows.
+#include "vorel/core/parameters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "vorel/plugin/vorel_params.hpp"
+#include "vorel_fixture.hpp"
+
+namespace vorel {
+namespace {
+
+std::string message(dsp::Status status) { return status ? "ok" : status.error; }
+
+bool numbered(const ParamSpec& p) {
+    return p.kind == ParamKind::Float || p.kind == ParamKind::Integer || p.kind == ParamKind::Note;
+}
+
+// A Settings record with one row's field set to a plain value.
+Settings with(const ParamSpec& p, double plain) {
+    Settings settings;
+    p.field.write(settings, plain);
+    return settings;
+}
+
+// The smallest step beyond an end of the range: the next float, or the next whole number.
+double beyond(const ParamSpec& p, float end, float direction) {
+    if (continuous(p)) return std::nextafter(end, direction * std::numeric_limits<float>::infinity());
+    return static_cast<double>(end) + direction;
+}
+
+TEST(ParameterTable, DefaultsAreTheSettingsRecordsAndTheRegistrysAndValidate) {
+    const Settings defaults;
+    const VorelParams params;
+    const Settings built = build_settings(params, Gains{});
+    for (std::size_t i = 0; i < k_param_count; ++i) {
+        const ParamSpec& p = k_params[i];
+        SCOPED_TRACE(p.id);
+        EXPECT_EQ(p.field.read(defaults), p.default_value);
+        EXPECT_EQ(p.field.read(built), p.default_value);
+        EXPECT_EQ(params.plain(i), p.default_value);
+        EXPECT_GE(p.default_value, lowest(p));
+        EXPECT_LE(p.default_value, highest(p));
+        EXPECT_EQ(message(validate(with(p, p.default_value))), "ok");
+    }
+}
+
+TEST(ParameterTable, EveryRangeEdgeValidatesAndOneStepBeyondIsRefused) {
+    for (const ParamSpec& p : k_params) {
+        if (!numbered(p)) continue;
+        SCOPED_TRACE(p.id);
+        // The note is checked by the pitch's own rule, with its own message.
+        const std::string refused = p.kind == ParamKind::Note ? "Note out of range" : "setting out of range";
+        EXPECT_EQ(message(validate(with(p, p.min))), "ok");
+        EXPECT_EQ(message(validate(with(p, p.max))), "ok");
+        EXPECT_EQ(message(validate(with(p, beyond(p, p.min, -1.0f)))), refused);
+        EXPECT_EQ(message(validate(with(p, beyond(p, p.max, 1.0f)))), refused);
+        if (continuous(p)) {
+            EXPECT_EQ(message(validate(with(p, std::nan("")))), "non-finite setting");
+            EXPECT_EQ(message(validate(with(p, -std::numeric_limits<double>::infinity()))), "non-finite setting");
+        }
+    }
+}
+
+// Writing a row changes its own field and no other row's, nor the gains.
+TEST(ParameterTable, EachRowNamesAFieldOfItsOwn) {
+    const Settings defaults;
+    for (const ParamSpec& p : k_params) {
+        SCOPED_TRACE(p.id);
+        const double other = p.default_value == highest(p) ? lowest(p) : highest(p);
+        const Settings changed = with(p, other);
+        EXPECT_EQ(p.field.read(changed), other);
+        EXPECT_EQ(changed.gains, defaults.gains);
+        for (const ParamSpec& q : k_params) {
+            if (&q == &p) continue;
+            EXPECT_EQ(q.field.read(changed), q.field.read(defaults)) << q.id;
+        }
+    }
+}
+
+TEST(ParameterTable, HostIdsAreTheHashOfUniqueStringIdsAsHostsStoredThem) {
+    namespace ids = vorel_test::ids;
+    const clap_id stored[] = {ids::source,   ids::note,    ids::scale,     ids::bends,  ids::tilt,
+                              ids::odd_even, ids::between, ids::width,     ids::smooth, ids::gate,
+                              ids::mix,      ids::output,  ids::harmonics, ids::snap,   ids::bypass};
+    ASSERT_EQ(std::size(stored), k_param_count);
+    std::set<std::string> string_ids;
+    std::set<clap_id> host_ids;
+    for (std::size_t i = 0; i < k_param_count; ++i) {
+        SCOPED_TRACE(k_params[i].id);
+        EXPECT_EQ(framework::param_clap_id(k_params[i].id), stored[i]);
+        string_ids.insert(k_params[i].id);
+        host_ids.insert(stored[i]);
+    }
+    EXPECT_EQ(string_ids.size(), k_param_count);
+    EXPECT_EQ(host_ids.size(), k_param_count);
+}
+
+TEST(ParameterTable, TheRegistryHasOneParameterPerRowInHostOrder) {
+    VorelParams params;
+    const auto all = params.all();
+    for (std::size_t i = 0; i < k_param_count; ++i) {
+        const ParamSpec& p = k_params[i];
+        SCOPED_TRACE(p.id);
+        ASSERT_EQ(all[i], &params.at(i));
+        EXPECT_EQ(all[i]->id(), p.id);
+        EXPECT_EQ(all[i]->name(), p.name);
+        EXPECT_EQ(all[i]->step_count(), step_count(p));
+        EXPECT_EQ((all[i]->flags() & clap_abi::param_is_bypass) != 0, p.bypass);
+        EXPECT_EQ(all[i]->default_normalized(), params.normalize(i, p.default_value));
+        // The highest value of the range is the top of the normalized scale.
+        all[i]->set_normalized(1.0);
+        EXPECT_EQ(params.plain(i), highest(p));
+        EXPECT_EQ(p.field.read(build_settings(params, Gains{})), highest(p));
+    }
+    EXPECT_EQ(params.get<ParamId::odd_even>().unit(), " dB");
+    EXPECT_EQ(params.get<ParamId::scale>().variants()[3].stable_id, std::string("root"));
+}
+
+}  // namespace
+}  // namespace vorel
