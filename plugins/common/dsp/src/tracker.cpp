@@ -16,6 +16,7 @@ Tracker::Tracker(float sample_rate, TrackerConfig config, Layout layout)
       detector_(sample_rate, config, geometry_),
       gate_(sample_rate),
       follower_(geometry_),
+      lowpassed_(k_run_frames),
       delay_line_(geometry_.lookahead + 1) {}
 
 void Tracker::take_settings(const FollowerSettings& settings) {
@@ -44,7 +45,7 @@ void Tracker::note_off(uint8_t note) {
 
 TrackerFrame Tracker::step(Frame input) {
     follower_.clear_moves();
-    decide(input);
+    decide(detector_.input_step(mix_down(input, layout_)));
     TrackerFrame out;
     delay({&input, 1}, {&out.delayed, 1});
     out.moves = follower_.moves();
@@ -56,16 +57,24 @@ TrackerFrame Tracker::step(Frame input) {
 TrackerRun Tracker::run(std::span<const Frame> input, std::span<Frame> delayed) {
     assert(delayed.size() >= input.size());
     follower_.clear_moves();
+    // The lowpass runs ahead over the whole span; a decision before its end
+    // winds it back and runs it again up to the deciding frame.
+    const std::span<const Frame> ahead = input.first(std::min(input.size(), k_run_frames));
+    const PitchDetector::Lowpass before = detector_.lowpass_state();
+    detector_.lowpass(ahead, layout_, lowpassed_);
     TrackerRun run;
-    while (run.frames < input.size() && !run.decided) run.decided = decide(input[run.frames++]);
+    while (run.frames < ahead.size() && !run.decided) run.decided = decide(detector_.take(lowpassed_[run.frames++]));
+    if (run.frames < ahead.size()) {
+        detector_.restore(before);
+        detector_.lowpass(ahead.first(run.frames), layout_, lowpassed_);
+    }
     delay(input.first(run.frames), delayed);
     return run;
 }
 
-bool Tracker::decide(Frame input) {
+bool Tracker::decide(const DetectorStep& analysed) {
     const bool was_active = note_active();
     const bool was_voiced = voiced();
-    const DetectorStep analysed = detector_.input_step(mix_down(input, layout_));
     if (follower_.uses_audio()) {
         switch (gate_.step(analysed.lowpassed)) {
             case GateChange::Opened: queue({now_, TrackerEventKind::Onset}); break;
