@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -512,8 +513,8 @@ TEST(Tracker, TheDetectorHearsTheMeanOfBothChannels) {
 }
 
 // Runs of random lengths, some longer than one run takes, give exactly what
-// one step per frame gives: delayed frames, flags and pitch moves, including
-// at the frames where a run stops early on a decision.
+// one step per frame gives: delayed frames, flags, pitch moves and the gate's
+// state, including where a run stops early on a decision.
 TEST(Tracker, RunsOfFramesAreStepsFrameByFrame) {
     for (const Source source : {Source::Audio, Source::Midi}) {
         for (const Layout layout : {Layout::Mono, Layout::Stereo}) {
@@ -535,14 +536,12 @@ TEST(Tracker, RunsOfFramesAreStepsFrameByFrame) {
                     const bool on = random() % 2 == 0;
                     for (Tracker* t : {&stepped, &blocked}) on ? t->note_on(note) : t->note_off(note);
                 }
-                for (std::size_t i = 0; i < size; ++i) {
-                    in[i] = {x[start + i], -0.5f * x[start + i]};
-                    want.take(stepped.step(in[i]));
-                }
+                for (std::size_t i = 0; i < size; ++i) in[i] = {x[start + i], -0.5f * x[start + i]};
                 for (std::size_t done = 0; done < size;) {
                     const std::span<const Frame> rest(in.data() + done, size - done);
                     const auto run = blocked.run(rest, {delayed.data() + done, size - done});
                     ASSERT_GT(run.frames, 0u);
+                    for (std::size_t i = 0; i < run.frames; ++i) want.take(stepped.step(in[done + i]));
                     // The frames before the last render with the flags of the frame before them.
                     for (std::size_t i = 0; i + 1 < run.frames; ++i) {
                         const bool active = !got.rendered.empty() && got.rendered.back().note_active;
@@ -551,6 +550,11 @@ TEST(Tracker, RunsOfFramesAreStepsFrameByFrame) {
                     }
                     got.take(TrackerFrame{delayed[done + run.frames - 1], blocked.moves(), blocked.note_active(),
                                           blocked.voiced()});
+                    // What ran ahead of the run's last frame has been wound back.
+                    ASSERT_EQ(std::bit_cast<uint32_t>(blocked.gate_envelope()),
+                              std::bit_cast<uint32_t>(stepped.gate_envelope()))
+                        << "frame " << start + done;
+                    ASSERT_EQ(blocked.gate_open(), stepped.gate_open()) << "frame " << start + done;
                     done += run.frames;
                 }
                 start += size;

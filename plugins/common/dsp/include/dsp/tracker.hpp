@@ -77,13 +77,14 @@ public:
     float followed_note() const { return follower_.followed_note(); }
     float confidence() const { return follower_.confidence(); }
     bool gate_open() const { return gate_.open(); }
+    float gate_envelope() const { return gate_.envelope(); }
     std::size_t pending_events() const { return events_.size(); }
     uint64_t now() const { return now_; }
 
 private:
-    // Gate and follower for one frame the detector has taken; true when it
-    // moved the pitch or changed the flags.
-    bool decide(const DetectorStep& analysed);
+    // The follower for one frame the detector and the gate have taken; true
+    // when it moved the pitch or changed the flags.
+    bool decide(const DetectorStep& analysed, GateChange gate);
     // Queues an event; a note-off that the full queue left out is kept as a late release.
     void queue(const TrackerEvent& event);
     void handle_due_events();
@@ -102,7 +103,9 @@ private:
     // next due event, so that no note stays held for ever.
     std::bitset<128> late_releases_;
     uint64_t now_ = 0;  // frames since construction; the time base of events
-    std::vector<float> lowpassed_;   // k_run_frames: the detector's lowpass run ahead
+    // k_run_frames each: the detector's lowpass and the gate run ahead.
+    std::vector<float> lowpassed_;
+    std::vector<GateChange> gate_changes_;
     std::vector<Frame> delay_line_;  // L + 1 frames
     std::size_t delay_position_ = 0;
 };
