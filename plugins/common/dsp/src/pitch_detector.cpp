@@ -58,6 +58,17 @@ void PitchDetector::lowpass(std::span<const Frame> input, Layout layout, std::sp
     lowpass_.second = second;
 }
 
+void PitchDetector::take_within_hop(std::span<const float> lowpassed) {
+    // Every decimation-th sample goes to the ring, starting with the one that completes the current count.
+    std::size_t i = decimation_ - decimation_count_ - 1;
+    for (; i < lowpassed.size(); i += decimation_) {
+        ring_[write_position_] = lowpassed[i];
+        if (++write_position_ == ring_.size()) write_position_ = 0;
+        ++hop_count_;
+    }
+    decimation_count_ = (decimation_count_ + lowpassed.size()) % decimation_;
+}
+
 Detection PitchDetector::detect(const FollowerSettings& settings) {
     const std::size_t n = ring_.size();
     const std::size_t oldest = write_position_;

@@ -70,6 +70,15 @@ TrackerRun Tracker::run(std::span<const Frame> input, std::span<Frame> delayed) 
     if (gated) gate_.run(lowpassed, gate_changes_);
     TrackerRun run;
     while (run.frames < ahead.size() && !run.decided) {
+        // Frames with no gate change, no hop end and no event due leave the
+        // follower as it is: only the detector takes them.
+        const std::size_t left = ahead.size() - run.frames;
+        const std::span<const GateChange> changes(gate_changes_.data() + run.frames, gated ? left : 0);
+        const std::size_t quiet = quiet_frames(changes, left);
+        detector_.take_within_hop(lowpassed.subspan(run.frames, quiet));
+        now_ += quiet;
+        run.frames += quiet;
+        if (run.frames == ahead.size()) break;
         const std::size_t i = run.frames++;
         run.decided = decide(detector_.take(lowpassed[i]), gated ? gate_changes_[i] : GateChange::None);
     }
@@ -81,6 +90,19 @@ TrackerRun Tracker::run(std::span<const Frame> input, std::span<Frame> delayed) 
     }
     delay(input.first(run.frames), delayed);
     return run;
+}
+
+std::size_t Tracker::quiet_frames(std::span<const GateChange> changes, std::size_t frames) const {
+    uint64_t quiet = std::min<uint64_t>(frames, detector_.frames_before_hop_end());
+    if (!events_.empty()) {
+        const uint64_t due = events_.front().time + geometry_.lookahead;
+        quiet = std::min(quiet, due > now_ ? due - now_ : 0);
+    }
+    const auto limit = static_cast<std::size_t>(std::min<uint64_t>(quiet, changes.size()));
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (changes[i] != GateChange::None) return i;
+    }
+    return static_cast<std::size_t>(quiet);
 }
 
 bool Tracker::decide(const DetectorStep& analysed, GateChange gate) {

@@ -69,6 +69,13 @@ public:
         hop_count_ = 0;
         return {d, true};
     }
+    // Samples take accepts before the one that ends a hop.
+    uint64_t frames_before_hop_end() const {
+        return (decimation_ - decimation_count_ - 1) + decimation_ * (hop_ - hop_count_ - 1);
+    }
+    // Samples that lowpass produced, as many calls of take; fewer than
+    // frames_before_hop_end, so no hop ends on them.
+    void take_within_hop(std::span<const float> lowpassed);
     // Reads the gate level and the key lock (scale and root note) of `settings`.
     Detection detect(const FollowerSettings& settings);
     // Clears the lowpass, the ring contents and the counters; the write position stays.

@@ -82,6 +82,10 @@ public:
     uint64_t now() const { return now_; }
 
 private:
+    // How many of the next `frames` frames have no gate change in `changes`
+    // (the gate's changes from now on, empty while it is not listened to), end
+    // no hop and have no event due, so that the follower does nothing on them.
+    std::size_t quiet_frames(std::span<const GateChange> changes, std::size_t frames) const;
     // The follower for one frame the detector and the gate have taken; true
     // when it moved the pitch or changed the flags.
     bool decide(const DetectorStep& analysed, GateChange gate);
