@@ -22,6 +22,9 @@
 namespace {
 
 constexpr std::size_t k_block = 256;
+// Blocks timed together: reading the thread's clock is a system call, which
+// on a virtual machine costs as much as a whole idle block.
+constexpr std::size_t k_blocks_per_timing = 16;
 
 enum class Load { Idle, FixedNote, FollowedNote, Gliding };
 
@@ -107,9 +110,9 @@ double thread_seconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Times blocks of the block engine as the benchmark's iterations and, after
-// each, one block of the reference engine on the same input, so that both
-// see the same machine load and the speed-up is measured side by side.
+// Times runs of blocks of the block engine as the benchmark's iterations and,
+// after each, as many blocks of the reference engine on the same input, so
+// that both see the same machine load and the speed-up is measured side by side.
 void run(benchmark::State& state) {
     const auto load = static_cast<Load>(state.range(0));
     const auto rate = static_cast<float>(state.range(1));
@@ -120,13 +123,13 @@ void run(benchmark::State& state) {
     std::size_t frames = 0;
     for (auto _ : state) {
         const double start = thread_seconds();
-        engine.block();
+        for (std::size_t i = 0; i < k_blocks_per_timing; ++i) engine.block();
         const double took = thread_seconds() - start;
         state.SetIterationTime(took);
         seconds += took;
-        frames += k_block;
+        frames += k_blocks_per_timing * k_block;
         const double reference_start = thread_seconds();
-        reference.block();
+        for (std::size_t i = 0; i < k_blocks_per_timing; ++i) reference.block();
         reference_seconds += thread_seconds() - reference_start;
     }
     const auto per_frame = [&](double s) { return s * 1e9 / static_cast<double>(frames); };

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace vorel {
@@ -28,9 +29,19 @@ float awkward_sample(std::mt19937& random) {
 
 void expect_matches_run_band(CascadeKernel kernel, uint32_t seed) {
     std::mt19937 random(seed);
-    for (int trial = 0; trial < 200; ++trial) {
-        const std::size_t bands = 1 + random() % k_cascade_bands;
-        const std::size_t frames = 1 + random() % 300;
+    // Spans around the pipeline's depth for every count of 8-band registers
+    // (where a wide kernel starts keeping all bands in registers), then random ones.
+    std::vector<std::pair<std::size_t, std::size_t>> sizes;
+    for (std::size_t registers = 1; registers <= k_cascade_bands / 8; ++registers) {
+        for (const std::size_t bands : {8 * registers - 7, 8 * registers}) {
+            for (const std::size_t frames : {std::size_t{1}, 8 * registers - 1, 8 * registers, 8 * registers + 1}) {
+                sizes.emplace_back(bands, frames);
+            }
+        }
+    }
+    for (int trial = 0; trial < 200; ++trial) sizes.emplace_back(1 + random() % k_cascade_bands, 1 + random() % 300);
+    for (std::size_t trial = 0; trial < sizes.size(); ++trial) {
+        const auto [bands, frames] = sizes[trial];
         std::vector<BandCoefficients> coefficients(bands);
         std::vector<std::array<BandState, 2>> states(bands);
         CascadeLanes lanes;
@@ -71,6 +82,12 @@ TEST(BellCascade, AvxKernelIsRunBandFrameByFrame) {
     const CascadeKernel avx = cascade_kernel_avx();
     if (avx == nullptr) GTEST_SKIP() << "this CPU has no AVX";
     expect_matches_run_band(avx, 2);
+}
+
+TEST(BellCascade, Avx512KernelIsRunBandFrameByFrame) {
+    const CascadeKernel avx512 = cascade_kernel_avx512();
+    if (avx512 == nullptr) GTEST_SKIP() << "this CPU has no AVX-512F";
+    expect_matches_run_band(avx512, 4);
 }
 
 TEST(BellCascade, InPlaceGivesTheSameFrames) {

@@ -3,7 +3,9 @@
 // following later notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 #include "dsp/notes.hpp"
@@ -44,10 +46,21 @@ Settings settings_of(const Case& c) {
     return s;
 }
 
-std::vector<dsp::Frame> render(const Settings& s, const std::vector<float>& left, const std::vector<float>& right) {
+// One frame at a time, or in blocks through the host's channel buffers.
+std::vector<dsp::Frame> render(const Settings& s, const std::vector<float>& left, const std::vector<float>& right,
+                               std::size_t block) {
     Engine engine = testing::make_engine(s, k_rate);
     std::vector<dsp::Frame> out(left.size());
-    for (std::size_t i = 0; i < left.size(); ++i) out[i] = engine.process({left[i], right[i]});
+    if (block == 1) {
+        for (std::size_t i = 0; i < left.size(); ++i) out[i] = engine.process({left[i], right[i]});
+        return out;
+    }
+    std::vector<float> out_left(left.size()), out_right(left.size());
+    for (std::size_t i = 0; i < left.size(); i += block) {
+        const std::size_t n = std::min(block, left.size() - i);
+        engine.process({left.data() + i, right.data() + i, out_left.data() + i, out_right.data() + i}, n);
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) out[i] = {out_left[i], out_right[i]};
     return out;
 }
 
@@ -61,17 +74,19 @@ TEST(NonFiniteInput, IsTakenAsSilenceOnEveryPath) {
     const std::size_t count = testing::frames(k_rate, 0.6f);
     const std::size_t bad_at = testing::frames(k_rate, 0.2f);
     const auto tone = bass(count);
+    // Which channel, and one frame at a time or in blocks (the sample lands inside a block).
+    const std::pair<bool, std::size_t> placements[] = {{true, 1}, {false, 1}, {true, 37}, {false, 37}};
     for (const Case& c : cases) {
         for (const float bad : {std::numeric_limits<float>::quiet_NaN(), k_inf, -k_inf}) {
-            for (const bool on_left : {true, false}) {
+            for (const auto& [on_left, block] : placements) {
                 auto left = tone;
                 auto right = tone;
                 (on_left ? left : right)[bad_at] = bad;
                 auto zero_left = tone;
                 auto zero_right = tone;
                 (on_left ? zero_left : zero_right)[bad_at] = 0.0f;
-                const auto got = render(settings_of(c), left, right);
-                const auto want = render(settings_of(c), zero_left, zero_right);
+                const auto got = render(settings_of(c), left, right, block);
+                const auto want = render(settings_of(c), zero_left, zero_right, block);
                 for (std::size_t i = 0; i < count; ++i) {
                     ASSERT_TRUE(std::isfinite(got[i].left) && std::isfinite(got[i].right))
                         << c.name << ", " << bad << ", frame " << i;

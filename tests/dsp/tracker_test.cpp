@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <span>
 #include <vector>
 
 #include "tone_writer.hpp"
@@ -506,6 +509,71 @@ TEST(Tracker, TheDetectorHearsTheMeanOfBothChannels) {
         RecordingSink mono_sink;
         for (float x : mono_input.samples()) mono_sink.take(mono.step({x, 0.0f}));
         EXPECT_EQ(tracker.gate_open(), mono.gate_open()) << left;
+    }
+}
+
+// Runs of random lengths, some longer than one run takes, give exactly what
+// one step per frame gives: delayed frames, flags, pitch moves and the gate's
+// state, including where a run stops early on a decision.
+TEST(Tracker, RunsOfFramesAreStepsFrameByFrame) {
+    for (const Source source : {Source::Audio, Source::Midi}) {
+        for (const Layout layout : {Layout::Mono, Layout::Stereo}) {
+            ToneWriter input(k_rate);
+            input.silence(0.05f).note(45.0f, 0.5f, 0.3f).note(52.0f, 0.4f, 0.2f).silence(0.2f).note(40.0f, 0.3f, 0.3f);
+            input.silence(0.1f);
+            const std::vector<float>& x = input.samples();
+            Tracker stepped(k_rate, {}, layout);
+            Tracker blocked(k_rate, {}, layout);
+            stepped.take_settings(settings_for(source, true));
+            blocked.take_settings(settings_for(source, true));
+            RecordingSink want, got;
+            std::vector<Frame> in(Tracker::k_run_frames + 300), delayed(in.size());
+            std::mt19937 random(7);
+            for (std::size_t start = 0; start < x.size();) {
+                const std::size_t size = std::min<std::size_t>(x.size() - start, 1 + random() % in.size());
+                if (source == Source::Midi && random() % 3 == 0) {
+                    const auto note = static_cast<uint8_t>(36 + random() % 24);
+                    const bool on = random() % 2 == 0;
+                    for (Tracker* t : {&stepped, &blocked}) on ? t->note_on(note) : t->note_off(note);
+                }
+                for (std::size_t i = 0; i < size; ++i) in[i] = {x[start + i], -0.5f * x[start + i]};
+                for (std::size_t done = 0; done < size;) {
+                    const std::span<const Frame> rest(in.data() + done, size - done);
+                    const auto run = blocked.run(rest, {delayed.data() + done, size - done});
+                    ASSERT_GT(run.frames, 0u);
+                    for (std::size_t i = 0; i < run.frames; ++i) want.take(stepped.step(in[done + i]));
+                    // The frames before the last render with the flags of the frame before them.
+                    for (std::size_t i = 0; i + 1 < run.frames; ++i) {
+                        const bool active = !got.rendered.empty() && got.rendered.back().note_active;
+                        const bool voiced = !got.rendered.empty() && got.rendered.back().voiced;
+                        got.take(TrackerFrame{delayed[done + i], {}, active, voiced});
+                    }
+                    got.take(TrackerFrame{delayed[done + run.frames - 1], blocked.moves(), blocked.note_active(),
+                                          blocked.voiced()});
+                    // What ran ahead of the run's last frame has been wound back.
+                    ASSERT_EQ(std::bit_cast<uint32_t>(blocked.gate_envelope()),
+                              std::bit_cast<uint32_t>(stepped.gate_envelope()))
+                        << "frame " << start + done;
+                    ASSERT_EQ(blocked.gate_open(), stepped.gate_open()) << "frame " << start + done;
+                    done += run.frames;
+                }
+                start += size;
+            }
+            ASSERT_EQ(got.rendered.size(), want.rendered.size());
+            for (std::size_t i = 0; i < want.rendered.size(); ++i) {
+                const auto& [w, g] = std::pair{want.rendered[i], got.rendered[i]};
+                ASSERT_TRUE(w.delayed.left == g.delayed.left && w.delayed.right == g.delayed.right &&
+                            w.note_active == g.note_active && w.voiced == g.voiced)
+                    << "frame " << i;
+            }
+            ASSERT_EQ(got.moves.size(), want.moves.size());
+            EXPECT_GT(want.moves.size(), 1u);
+            for (std::size_t i = 0; i < want.moves.size(); ++i) {
+                EXPECT_TRUE(got.moves[i].frame == want.moves[i].frame && got.moves[i].kind == want.moves[i].kind &&
+                            got.moves[i].note == want.moves[i].note && got.moves[i].glide == want.moves[i].glide)
+                    << "move " << i;
+            }
+        }
     }
 }
 

@@ -10,4 +10,12 @@ bool has_avx() {
     return avx;
 }
 
+bool has_avx512() {
+    static const bool avx512 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return avx512;
+}
+
 }  // namespace dsp

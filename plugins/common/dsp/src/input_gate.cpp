@@ -36,6 +36,16 @@ void InputGate::set_level(float gate_db) {
     close_level_ = threshold(gate_db - k_hysteresis_db);
 }
 
+void InputGate::run(std::span<const float> lowpassed, std::span<GateChange> changes) {
+    float envelope = envelope_;
+    uint64_t hold = hold_;
+    bool open = open_;
+    for (std::size_t i = 0; i < lowpassed.size(); ++i) changes[i] = step(lowpassed[i], envelope, hold, open);
+    envelope_ = envelope;
+    hold_ = hold;
+    open_ = open;
+}
+
 void InputGate::reset() {
     envelope_ = 0.0f;
     hold_ = 0;

@@ -33,8 +33,8 @@ LowpassSection LowpassSection::butterworth(float cutoff_hz, float sample_rate) {
 PitchDetector::PitchDetector(float sample_rate, const TrackerConfig& config, const TrackerGeometry& geometry)
     : config_(config),
       analysis_rate_(geometry.analysis_rate),
-      first_(LowpassSection::butterworth(config.lowpass_hz, sample_rate)),
-      second_(first_),
+      lowpass_{LowpassSection::butterworth(config.lowpass_hz, sample_rate),
+               LowpassSection::butterworth(config.lowpass_hz, sample_rate)},
       decimation_(geometry.decimation),
       ring_(geometry.window_length, 0.0f),
       window_(geometry.window_length, 0.0f),
@@ -46,6 +46,27 @@ float PitchDetector::oldest_hop_mean_square() const {
     float sum = 0.0f;
     for (std::size_t j = 0; j < count; ++j) sum += window_[j] * window_[j];
     return sum / static_cast<float>(count);
+}
+
+// Both sections' states stay in registers for the whole block; the second
+// section's chain on sample i overlaps the first's on sample i + 1.
+void PitchDetector::lowpass(std::span<const Frame> input, Layout layout, std::span<float> out) {
+    LowpassSection first = lowpass_.first;
+    LowpassSection second = lowpass_.second;
+    for (std::size_t i = 0; i < input.size(); ++i) out[i] = second.process(first.process(mix_down(input[i], layout)));
+    lowpass_.first = first;
+    lowpass_.second = second;
+}
+
+void PitchDetector::take_within_hop(std::span<const float> lowpassed) {
+    // Every decimation-th sample goes to the ring, starting with the one that completes the current count.
+    std::size_t i = decimation_ - decimation_count_ - 1;
+    for (; i < lowpassed.size(); i += decimation_) {
+        ring_[write_position_] = lowpassed[i];
+        if (++write_position_ == ring_.size()) write_position_ = 0;
+        ++hop_count_;
+    }
+    decimation_count_ = (decimation_count_ + lowpassed.size()) % decimation_;
 }
 
 Detection PitchDetector::detect(const FollowerSettings& settings) {
@@ -67,8 +88,8 @@ Detection PitchDetector::detect(const FollowerSettings& settings) {
 }
 
 void PitchDetector::reset() {
-    first_.z1 = first_.z2 = 0.0f;
-    second_.z1 = second_.z2 = 0.0f;
+    lowpass_.first.z1 = lowpass_.first.z2 = 0.0f;
+    lowpass_.second.z1 = lowpass_.second.z2 = 0.0f;
     std::fill(ring_.begin(), ring_.end(), 0.0f);
     decimation_count_ = 0;
     hop_count_ = 0;

@@ -16,6 +16,8 @@ Tracker::Tracker(float sample_rate, TrackerConfig config, Layout layout)
       detector_(sample_rate, config, geometry_),
       gate_(sample_rate),
       follower_(geometry_),
+      lowpassed_(k_run_frames),
+      gate_changes_(k_run_frames),
       delay_line_(geometry_.lookahead + 1) {}
 
 void Tracker::take_settings(const FollowerSettings& settings) {
@@ -44,7 +46,8 @@ void Tracker::note_off(uint8_t note) {
 
 TrackerFrame Tracker::step(Frame input) {
     follower_.clear_moves();
-    decide(input);
+    const DetectorStep analysed = detector_.input_step(mix_down(input, layout_));
+    decide(analysed, follower_.uses_audio() ? gate_.step(analysed.lowpassed) : GateChange::None);
     TrackerFrame out;
     delay({&input, 1}, {&out.delayed, 1});
     out.moves = follower_.moves();
@@ -56,22 +59,59 @@ TrackerFrame Tracker::step(Frame input) {
 TrackerRun Tracker::run(std::span<const Frame> input, std::span<Frame> delayed) {
     assert(delayed.size() >= input.size());
     follower_.clear_moves();
+    // The lowpass and the gate run ahead over the whole span; a decision
+    // before its end winds them back and runs them again up to the deciding frame.
+    const std::span<const Frame> ahead = input.first(std::min(input.size(), k_run_frames));
+    const PitchDetector::Lowpass lowpass_before = detector_.lowpass_state();
+    const InputGate gate_before = gate_;
+    const bool gated = follower_.uses_audio();
+    const std::span<const float> lowpassed(lowpassed_.data(), ahead.size());
+    detector_.lowpass(ahead, layout_, lowpassed_);
+    if (gated) gate_.run(lowpassed, gate_changes_);
     TrackerRun run;
-    while (run.frames < input.size() && !run.decided) run.decided = decide(input[run.frames++]);
+    while (run.frames < ahead.size() && !run.decided) {
+        // Frames with no gate change, no hop end and no event due leave the
+        // follower as it is: only the detector takes them.
+        const std::size_t left = ahead.size() - run.frames;
+        const std::span<const GateChange> changes(gate_changes_.data() + run.frames, gated ? left : 0);
+        const std::size_t quiet = quiet_frames(changes, left);
+        detector_.take_within_hop(lowpassed.subspan(run.frames, quiet));
+        now_ += quiet;
+        run.frames += quiet;
+        if (run.frames == ahead.size()) break;
+        const std::size_t i = run.frames++;
+        run.decided = decide(detector_.take(lowpassed[i]), gated ? gate_changes_[i] : GateChange::None);
+    }
+    if (run.frames < ahead.size()) {
+        detector_.restore(lowpass_before);
+        detector_.lowpass(ahead.first(run.frames), layout_, lowpassed_);
+        gate_ = gate_before;
+        if (gated) gate_.run(lowpassed.first(run.frames), gate_changes_);
+    }
     delay(input.first(run.frames), delayed);
     return run;
 }
 
-bool Tracker::decide(Frame input) {
+std::size_t Tracker::quiet_frames(std::span<const GateChange> changes, std::size_t frames) const {
+    uint64_t quiet = std::min<uint64_t>(frames, detector_.frames_before_hop_end());
+    if (!events_.empty()) {
+        const uint64_t due = events_.front().time + geometry_.lookahead;
+        quiet = std::min(quiet, due > now_ ? due - now_ : 0);
+    }
+    const auto limit = static_cast<std::size_t>(std::min<uint64_t>(quiet, changes.size()));
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (changes[i] != GateChange::None) return i;
+    }
+    return static_cast<std::size_t>(quiet);
+}
+
+bool Tracker::decide(const DetectorStep& analysed, GateChange gate) {
     const bool was_active = note_active();
     const bool was_voiced = voiced();
-    const DetectorStep analysed = detector_.input_step(mix_down(input, layout_));
-    if (follower_.uses_audio()) {
-        switch (gate_.step(analysed.lowpassed)) {
-            case GateChange::Opened: queue({now_, TrackerEventKind::Onset}); break;
-            case GateChange::Closed: queue({now_, TrackerEventKind::Release}); break;
-            case GateChange::None: break;
-        }
+    switch (gate) {
+        case GateChange::Opened: queue({now_, TrackerEventKind::Onset}); break;
+        case GateChange::Closed: queue({now_, TrackerEventKind::Release}); break;
+        case GateChange::None: break;
     }
     if (analysed.hop_ended && follower_.wants_hop()) follower_.hop(detector_.detect(follower_.settings()));
     if (!events_.empty() && events_.front().time + geometry_.lookahead <= now_) handle_due_events();

@@ -1,6 +1,8 @@
 #include "vorel/core/engine.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -20,6 +22,57 @@ constexpr float k_highest_note = 127.0f;
 // A non-finite sample would stay in the detector's lowpass and in every filter
 // state until reset; it enters the engine as silence instead.
 float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+// The helpers below are always inlined, so the vector calling convention they
+// would otherwise have does not matter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+using Vector = float __attribute__((vector_size(16)));
+using Bits = uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t k_width = sizeof(Vector) / sizeof(float);
+
+[[gnu::always_inline]] inline Vector load(const float* p) {
+    Vector v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// finite_or_zero on every lane: a sample whose exponent is all ones becomes +0.
+[[gnu::always_inline]] inline Vector finite_or_zero(Vector x) {
+    constexpr uint32_t exponent = 0x7F800000u;
+    const auto bits = std::bit_cast<Bits>(x);
+    return std::bit_cast<Vector>(bits & __builtin_convertvector((bits & exponent) != exponent, Bits));
+}
+
+// Frames of the host's channels, non-finite samples as 0; no right channel is silence.
+void gather(const float* left, const float* right, dsp::Frame* frames, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + k_width <= n; i += k_width) {
+        const Vector l = finite_or_zero(load(left + i));
+        const Vector r = right != nullptr ? finite_or_zero(load(right + i)) : Vector{};
+        const Vector first = __builtin_shufflevector(l, r, 0, 4, 1, 5);
+        const Vector second = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+        __builtin_memcpy(&frames[i].left, &first, sizeof first);
+        __builtin_memcpy(&frames[i + 2].left, &second, sizeof second);
+    }
+    for (; i < n; ++i) frames[i] = {finite_or_zero(left[i]), right != nullptr ? finite_or_zero(right[i]) : 0.0f};
+}
+
+// One channel of frames into a host buffer.
+void scatter(const dsp::Frame* frames, bool right, float* out, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + k_width <= n; i += k_width) {
+        const Vector first = load(&frames[i].left);
+        const Vector second = load(&frames[i + 2].left);
+        const Vector channel = right ? __builtin_shufflevector(first, second, 1, 3, 5, 7)
+                                     : __builtin_shufflevector(first, second, 0, 2, 4, 6);
+        __builtin_memcpy(out + i, &channel, sizeof channel);
+    }
+    for (; i < n; ++i) out[i] = right ? frames[i].right : frames[i].left;
+}
+
+#pragma GCC diagnostic pop
 
 dsp::FollowerSettings follower_settings(const Settings& s) {
     dsp::FollowerSettings f;
@@ -97,14 +150,15 @@ void Engine::process(const AudioIo& io, std::size_t frames) {
     const bool stereo = layout_ == dsp::Layout::Stereo;
     for (std::size_t start = 0; start < frames; start += k_chunk) {
         const std::size_t n = std::min(k_chunk, frames - start);
-        for (std::size_t i = 0; i < n; ++i) {
-            input_[i].left = finite_or_zero(io.in_left[start + i]);
-            input_[i].right = stereo && io.in_right != nullptr ? finite_or_zero(io.in_right[start + i]) : 0.0f;
-        }
+        gather(io.in_left + start, stereo && io.in_right != nullptr ? io.in_right + start : nullptr, input_.data(), n);
         run_chunk(n);
-        for (std::size_t i = 0; i < n; ++i) io.out_left[start + i] = output_frames_[i].left;
+        scatter(output_frames_.data(), false, io.out_left + start, n);
         if (io.out_right == nullptr) continue;
-        for (std::size_t i = 0; i < n; ++i) io.out_right[start + i] = stereo ? output_frames_[i].right : 0.0f;
+        if (stereo) {
+            scatter(output_frames_.data(), true, io.out_right + start, n);
+        } else {
+            std::fill_n(io.out_right + start, n, 0.0f);
+        }
     }
 }
 

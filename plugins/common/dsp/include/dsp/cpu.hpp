@@ -6,5 +6,7 @@ namespace dsp {
 
 // The CPU runs AVX (256-bit float vectors) and the system saves its registers.
 bool has_avx();
+// The CPU runs AVX-512F (512-bit float vectors) and the system saves its registers.
+bool has_avx512();
 
 }  // namespace dsp

@@ -4,6 +4,7 @@
 // 20 ms hold before it closes.
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace dsp {
 
@@ -16,31 +17,37 @@ public:
     // The opening level in dB; it closes 6 dB lower.
     void set_level(float gate_db);
     // One lowpassed sample.
-    GateChange step(float lowpassed) {
-        const float magnitude = std::fabs(lowpassed);
-        envelope_ = magnitude > envelope_ ? magnitude : envelope_ * release_;
-        if (above(envelope_, open_level_)) {
-            hold_ = hold_samples_;
-            if (open_) return GateChange::None;
-            open_ = true;
-            return GateChange::Opened;
-        }
-        if (open_ && below(envelope_, close_level_)) {
-            if (hold_ > 0) {
-                --hold_;
-                return GateChange::None;
-            }
-            open_ = false;
-            return GateChange::Closed;
-        }
-        return GateChange::None;
-    }
+    GateChange step(float lowpassed) { return step(lowpassed, envelope_, hold_, open_); }
+    // The samples in order, exactly as that many calls of step; each one's
+    // change goes to `changes` (at least as long).
+    void run(std::span<const float> lowpassed, std::span<GateChange> changes);
     void reset();
 
     bool open() const { return open_; }
     float envelope() const { return envelope_; }
 
 private:
+    // step on a state the caller holds, so that a run keeps it in registers.
+    [[gnu::always_inline]] GateChange step(float lowpassed, float& envelope, uint64_t& hold, bool& open) const {
+        const float magnitude = std::fabs(lowpassed);
+        envelope = magnitude > envelope ? magnitude : envelope * release_;
+        if (above(envelope, open_level_)) {
+            hold = hold_samples_;
+            if (open) return GateChange::None;
+            open = true;
+            return GateChange::Opened;
+        }
+        if (open && below(envelope, close_level_)) {
+            if (hold > 0) {
+                --hold;
+                return GateChange::None;
+            }
+            open = false;
+            return GateChange::Closed;
+        }
+        return GateChange::None;
+    }
+
     // The envelope's level in dB is compared with each level; where the
     // envelope lies clearly above or below it, a linear comparison gives the
     // same answer without the logarithm.

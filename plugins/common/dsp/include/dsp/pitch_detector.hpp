@@ -3,7 +3,10 @@
 // ring holding one analysis window, and on request detect the pitch of that
 // window as a key-locked note.
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "frame.hpp"
 
 #include "follower_settings.hpp"
 #include "tracker_geometry.hpp"
@@ -45,8 +48,19 @@ class PitchDetector {
 public:
     PitchDetector(float sample_rate, const TrackerConfig& config, const TrackerGeometry& geometry);
 
-    DetectorStep input_step(float x) {
-        const float d = second_.process(first_.process(x));
+    // The two lowpass sections in series; their state, to run a block ahead
+    // and wind back to any frame of it.
+    struct Lowpass {
+        LowpassSection first;
+        LowpassSection second;
+    };
+
+    DetectorStep input_step(float x) { return take(lowpass_.second.process(lowpass_.first.process(x))); }
+    // The lowpass of the mono mix of `input` into `out` (at least as long):
+    // the samples input_step would lowpass, in the same arithmetic.
+    void lowpass(std::span<const Frame> input, Layout layout, std::span<float> out);
+    // One sample that lowpass produced, on to decimation and the ring.
+    DetectorStep take(float d) {
         if (++decimation_count_ < decimation_) return {d, false};
         decimation_count_ = 0;
         ring_[write_position_] = d;
@@ -55,18 +69,26 @@ public:
         hop_count_ = 0;
         return {d, true};
     }
+    // Samples take accepts before the one that ends a hop.
+    uint64_t frames_before_hop_end() const {
+        return (decimation_ - decimation_count_ - 1) + decimation_ * (hop_ - hop_count_ - 1);
+    }
+    // Samples that lowpass produced, as many calls of take; fewer than
+    // frames_before_hop_end, so no hop ends on them.
+    void take_within_hop(std::span<const float> lowpassed);
     // Reads the gate level and the key lock (scale and root note) of `settings`.
     Detection detect(const FollowerSettings& settings);
     // Clears the lowpass, the ring contents and the counters; the write position stays.
     void reset();
+    const Lowpass& lowpass_state() const { return lowpass_; }
+    void restore(const Lowpass& state) { lowpass_ = state; }
 
 private:
     float oldest_hop_mean_square() const;
 
     TrackerConfig config_;
     float analysis_rate_;
-    LowpassSection first_;
-    LowpassSection second_;
+    Lowpass lowpass_;
     uint64_t decimation_;
     uint64_t decimation_count_ = 0;
     std::vector<float> ring_;  // N analysis samples

@@ -38,6 +38,9 @@ struct TrackerRun {
 
 class Tracker {
 public:
+    // The most frames one run takes.
+    static constexpr std::size_t k_run_frames = 256;
+
     Tracker(float sample_rate, TrackerConfig config, Layout layout);
 
     // L: the delay between an input frame and its output, one analysis window.
@@ -57,7 +60,7 @@ public:
     TrackerFrame step(Frame input);
     // Up to input.size() frames, exactly as that many calls of step, stopping
     // after the first frame that moves the pitch or changes note_active or
-    // voiced. The delayed frames go to `delayed`; the last frame's moves and
+    // voiced, and after k_run_frames frames. The delayed frames go to `delayed`; the last frame's moves and
     // flags are in moves(), note_active() and voiced() until the next call.
     TrackerRun run(std::span<const Frame> input, std::span<Frame> delayed);
 
@@ -74,13 +77,18 @@ public:
     float followed_note() const { return follower_.followed_note(); }
     float confidence() const { return follower_.confidence(); }
     bool gate_open() const { return gate_.open(); }
+    float gate_envelope() const { return gate_.envelope(); }
     std::size_t pending_events() const { return events_.size(); }
     uint64_t now() const { return now_; }
 
 private:
-    // Detector, gate and follower for one frame; true when it moved the pitch
-    // or changed the flags.
-    bool decide(Frame input);
+    // How many of the next `frames` frames have no gate change in `changes`
+    // (the gate's changes from now on, empty while it is not listened to), end
+    // no hop and have no event due, so that the follower does nothing on them.
+    std::size_t quiet_frames(std::span<const GateChange> changes, std::size_t frames) const;
+    // The follower for one frame the detector and the gate have taken; true
+    // when it moved the pitch or changed the flags.
+    bool decide(const DetectorStep& analysed, GateChange gate);
     // Queues an event; a note-off that the full queue left out is kept as a late release.
     void queue(const TrackerEvent& event);
     void handle_due_events();
@@ -99,6 +107,9 @@ private:
     // next due event, so that no note stays held for ever.
     std::bitset<128> late_releases_;
     uint64_t now_ = 0;  // frames since construction; the time base of events
+    // k_run_frames each: the detector's lowpass and the gate run ahead.
+    std::vector<float> lowpassed_;
+    std::vector<GateChange> gate_changes_;
     std::vector<Frame> delay_line_;  // L + 1 frames
     std::size_t delay_position_ = 0;
 };

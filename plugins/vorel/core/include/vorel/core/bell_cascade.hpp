@@ -19,7 +19,7 @@ namespace vorel {
 
 inline constexpr std::size_t k_cascade_bands = 64;
 
-struct alignas(32) CascadeLanes {
+struct alignas(64) CascadeLanes {
     static constexpr std::size_t k_lanes = 2 * k_cascade_bands;
     std::array<float, k_lanes> a1{};
     std::array<float, k_lanes> a2{};
@@ -41,11 +41,12 @@ struct alignas(32) CascadeLanes {
 using CascadeKernel = void (*)(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out,
                                std::size_t frames);
 
-// The widest kernel this CPU runs: 256-bit vectors when it has AVX, else SSE2.
-// Both give identical results.
+// The widest kernel this CPU runs: 512-bit vectors when it has AVX-512F,
+// 256-bit ones when it has AVX, else SSE2. All give identical results.
 CascadeKernel cascade_kernel();
 CascadeKernel cascade_kernel_sse2();
-// Null when the CPU lacks AVX.
+// Null when the CPU lacks AVX, or AVX-512F.
 CascadeKernel cascade_kernel_avx();
+CascadeKernel cascade_kernel_avx512();
 
 }  // namespace vorel
