@@ -9,7 +9,7 @@
 namespace gui_test {
 
 host_test::Run run_on_display(const std::vector<std::string>& command) {
-    std::vector<std::string> line = {XVFB_RUN, "-a", "-s", "-screen 0 1920x1200x24"};
+    std::vector<std::string> line = {ON_DISPLAY, "--screen", "1920x1200x24", "--"};
     line.insert(line.end(), command.begin(), command.end());
     return host_test::run(line);
 }
