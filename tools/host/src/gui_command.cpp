@@ -158,7 +158,9 @@ Status GuiRun::serve(std::optional<uint32_t> frames, bool pointer_input) {
             if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
         }
         ++frame;
-        frame_end += k_frame;
+        // A late frame does not shorten the next: an editor that draws slowly
+        // still gets a whole frame to take in each step of the script.
+        frame_end = Clock::now() + k_frame;
     }
     return Done{};
 }

@@ -93,10 +93,13 @@ void GuiWindow::resize(uint32_t width, uint32_t height) {
 
 void GuiWindow::serve_until(Clock::time_point deadline) {
     for (;;) {
+        // An editor that draws slower than its timer ticks always has a
+        // message waiting: the deadline is kept all the same.
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
+            if (Clock::now() >= deadline) return;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return;
