@@ -88,21 +88,40 @@ TEST(EditorGui, DraggingTheGripOutwardsGrowsEditorAndWindowTogether) {
     EXPECT_EQ(last_reported_size(s.run.out), std::to_string(s.shot.width) + " x " + std::to_string(s.shot.height));
 }
 
-// Opening and closing windows within one plug-in instance, and the ways a
-// host may end: nothing crashes and nothing is lost (checked by LeakSanitizer).
+// The editor's report lines, one per open editor each time the host reports.
+int editor_reports(const std::string& out) {
+    int count = 0;
+    for (std::size_t at = out.find("editor: x11, "); at != std::string::npos; at = out.find("editor: x11, ", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Opening and closing windows, one instance's and several instances' at once,
+// and the ways a host may end: nothing crashes and nothing is lost (checked by
+// LeakSanitizer).
 TEST(EditorGui, OpeningAndClosingLeaksNothing) {
-    const std::vector<std::vector<std::string>> endings = {
-        {"--reopen", "3"},
-        {"--leave-open"},
-        {"--close-window-first"},
+    struct Ending {
+        std::vector<std::string> options;
+        int editors;  // open at once at the end
     };
-    for (const std::vector<std::string>& ending : endings) {
+    const std::vector<Ending> endings = {
+        {{"--reopen", "3"}, 1},
+        {{"--leave-open"}, 1},
+        {{"--close-window-first"}, 1},
+        {{"--instances", "3", "--reopen", "2"}, 3},
+        {{"--instances", "2", "--leave-open"}, 2},
+    };
+    for (const Ending& ending : endings) {
         std::vector<std::string> options = {"--frames", "5"};
-        options.insert(options.end(), ending.begin(), ending.end());
+        options.insert(options.end(), ending.options.begin(), ending.options.end());
+        std::string name;
+        for (const std::string& o : ending.options) name += o + " ";
         const host_test::Run r =
             run_gui(options, {"LD_PRELOAD=" LSAN_RUNTIME " " KEEP_PLUGINS_LOADED, "LSAN_OPTIONS=exitcode=23"});
-        EXPECT_EQ(r.exit_code, 0) << ending[0] << "\n" << r.err;
-        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << ending[0] << "\n" << r.err;
+        EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << name << "\n" << r.err;
+        EXPECT_EQ(editor_reports(r.out), 2 * ending.editors) << name << "\n" << r.out;
     }
 }
 

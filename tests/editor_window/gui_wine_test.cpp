@@ -51,9 +51,10 @@ TEST(EditorGuiWine, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
     EXPECT_EQ(s.shot.height, 610);
 }
 
-TEST(EditorGuiWine, OpeningAndClosingWithinOneInstance) {
+TEST(EditorGuiWine, OpeningAndClosing) {
     for (const std::vector<std::string>& ending :
-         {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"}}) {
+         {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"},
+          {"--instances", "2", "--reopen", "2"}}) {
         std::vector<std::string> options = {"--frames", "5"};
         options.insert(options.end(), ending.begin(), ending.end());
         const host_test::Run r = run_gui(options);

@@ -64,10 +64,17 @@ public:
     Status find_extensions();
     Status open();
     void close();
-    // Serves the window and the editor for `frames` host frames, or until
-    // the window is closed; the scripted pointer input plays during the
-    // first frames (and the run lasts until it is done).
-    Status serve(std::optional<uint32_t> frames, bool pointer_input);
+    // The scripted pointer input for the coming frames (none without
+    // `pointer_input`); the frame after its last step.
+    uint32_t plan_pointer(bool pointer_input);
+    // Serves the window and the editor until `deadline`.
+    Status serve_until(Clock::time_point deadline);
+    // When this editor's next timer is due, `otherwise` without one.
+    Clock::time_point next_timer(Clock::time_point otherwise) const { return gui_host_.next_timer(otherwise); }
+    // The user closed our window, or the plug-in said it closed the editor's.
+    bool closed() const { return window_->closed() || gui_host_.closed_by_plugin(); }
+    // The scripted pointer input of one host frame.
+    Status play_pointer(uint32_t frame);
     Status screenshot(const std::string& path) const;
     void report() const;
     // The editor goes as the options say: closed (as DAWs do), left open
@@ -85,6 +92,7 @@ private:
     const clap_plugin_gui_t* gui_ = nullptr;
     const clap_plugin_timer_support_t* timer_support_ = nullptr;
     std::unique_ptr<GuiWindow> window_;
+    std::vector<PointerStep> script_;
     bool open_ = false;
     std::string api_;
 };
@@ -139,29 +147,23 @@ void GuiRun::close() {
     open_ = false;
 }
 
-Status GuiRun::serve(std::optional<uint32_t> frames, bool pointer_input) {
-    const std::vector<PointerStep> script =
-        pointer_input ? pointer_script(options_, editor_size(), options_.scale.value_or(1.0)) : std::vector<PointerStep>{};
-    const uint32_t script_end = script.empty() ? 0 : k_script_first_frame + static_cast<uint32_t>(script.size());
-    Clock::time_point frame_end = Clock::now() + k_frame;
-    uint32_t frame = 0;
-    while (!frames || frame < std::max(*frames, script_end)) {
-        window_->serve_until(gui_host_.next_timer(frame_end));
-        fire_timers();
-        plugin_.serve_main_thread();
-        const Status resized = serve_resize();
-        if (!resized) return resized;
-        if (window_->closed() || gui_host_.closed_by_plugin()) break;
-        if (Clock::now() < frame_end) continue;
-        if (frame >= k_script_first_frame && frame < script_end) {
-            const PointerStep& step = script[frame - k_script_first_frame];
-            if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
-        }
-        ++frame;
-        // A late frame does not shorten the next: an editor that draws slowly
-        // still gets a whole frame to take in each step of the script.
-        frame_end = Clock::now() + k_frame;
-    }
+uint32_t GuiRun::plan_pointer(bool pointer_input) {
+    script_ = pointer_input ? pointer_script(options_, editor_size(), options_.scale.value_or(1.0))
+                            : std::vector<PointerStep>{};
+    return script_.empty() ? 0 : k_script_first_frame + static_cast<uint32_t>(script_.size());
+}
+
+Status GuiRun::serve_until(Clock::time_point deadline) {
+    window_->serve_until(deadline);
+    fire_timers();
+    plugin_.serve_main_thread();
+    return serve_resize();
+}
+
+Status GuiRun::play_pointer(uint32_t frame) {
+    if (frame < k_script_first_frame || frame - k_script_first_frame >= script_.size()) return Done{};
+    const PointerStep& step = script_[frame - k_script_first_frame];
+    if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
     return Done{};
 }
 
@@ -200,34 +202,88 @@ void GuiRun::report() const {
     std::printf("editor: %s, %s\n", api_.c_str(), size_text(editor_size()).c_str());
 }
 
+// Serves the windows and editors of `runs` together for `frames` host frames,
+// or until a window is closed; the scripted pointer input plays during the
+// first frames (and the serving lasts until it is done). The first window
+// waits for the next due time; the others are served right after it.
+Status serve(const std::vector<std::unique_ptr<GuiRun>>& runs, std::optional<uint32_t> frames, bool pointer_input) {
+    uint32_t script_end = 0;
+    for (const std::unique_ptr<GuiRun>& run : runs) script_end = std::max(script_end, run->plan_pointer(pointer_input));
+    Clock::time_point frame_end = Clock::now() + k_frame;
+    uint32_t frame = 0;
+    while (!frames || frame < std::max(*frames, script_end)) {
+        Clock::time_point deadline = frame_end;
+        for (const std::unique_ptr<GuiRun>& run : runs) deadline = run->next_timer(deadline);
+        bool closed = false;
+        for (const std::unique_ptr<GuiRun>& run : runs) {
+            const Status served = run->serve_until(run == runs.front() ? deadline : Clock::now());
+            if (!served) return served;
+            closed = closed || run->closed();
+        }
+        if (closed) break;
+        if (Clock::now() < frame_end) continue;
+        for (const std::unique_ptr<GuiRun>& run : runs) {
+            const Status played = run->play_pointer(frame);
+            if (!played) return played;
+        }
+        ++frame;
+        // A late frame does not shorten the next: an editor that draws slowly
+        // still gets a whole frame to take in each step of the script.
+        frame_end = Clock::now() + k_frame;
+    }
+    return Done{};
+}
+
+// Opens the editor of each instance in turn.
+Status open_all(const std::vector<std::unique_ptr<GuiRun>>& runs) {
+    for (const std::unique_ptr<GuiRun>& run : runs) {
+        const Status opened = run->open();
+        if (!opened) return opened;
+    }
+    return Done{};
+}
+
+void close_all(const std::vector<std::unique_ptr<GuiRun>>& runs) {
+    for (const std::unique_ptr<GuiRun>& run : runs) run->close();
+}
+
+void report_all(const std::vector<std::unique_ptr<GuiRun>>& runs) {
+    for (const std::unique_ptr<GuiRun>& run : runs) run->report();
+}
+
 }  // namespace
 
-Status run_gui(std::unique_ptr<Session> session, GuiHost& gui_host, const GuiOptions& options,
-               LoopedSignal signal) {
-    Plugin& plugin = session->plugin();
-    GuiRun run(plugin, gui_host, options);
+Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal) {
+    std::vector<std::unique_ptr<GuiRun>> runs;
     Status status = Done{};
     {
-        AudioLoop audio(plugin, session->host(), std::move(signal));
-        status = audio.start();
-        if (status) status = run.find_extensions();
-        for (uint32_t i = 0; status && i < options.reopen; ++i) {
-            status = run.open();
-            if (status) status = run.serve(k_reopen_frames, false);
-            run.close();
+        std::vector<std::unique_ptr<AudioLoop>> audio;
+        for (GuiInstance& instance : instances) {
+            Plugin& plugin = instance.session->plugin();
+            runs.push_back(std::make_unique<GuiRun>(plugin, *instance.gui_host, options));
+            audio.push_back(std::make_unique<AudioLoop>(plugin, instance.session->host(), signal));
+            if (status) status = audio.back()->start();
+            if (status) status = runs.back()->find_extensions();
         }
-        if (status) status = run.open();
-        if (status) run.report();
+        for (uint32_t i = 0; status && i < options.reopen; ++i) {
+            status = open_all(runs);
+            if (status) status = serve(runs, k_reopen_frames, false);
+            close_all(runs);
+        }
+        if (status) status = open_all(runs);
+        if (status) report_all(runs);
         const std::optional<uint32_t> frames =
             options.frames ? options.frames : options.screenshot ? std::optional(k_screenshot_frames) : std::nullopt;
-        if (status) status = run.serve(frames, true);
-        if (status && options.screenshot) status = run.screenshot(*options.screenshot);
-        if (status) run.report();
-        run.finish();
-        audio.stop();
-        if (status) status = audio.result();
+        if (status) status = serve(runs, frames, true);
+        if (status && options.screenshot) status = runs.front()->screenshot(*options.screenshot);
+        if (status) report_all(runs);
+        for (const std::unique_ptr<GuiRun>& run : runs) run->finish();
+        for (const std::unique_ptr<AudioLoop>& loop : audio) {
+            loop->stop();
+            if (status) status = loop->result();
+        }
     }
-    session.reset();  // the plug-in goes while our window is still there
+    instances.clear();  // the plug-ins go while our windows are still there
     return status;
 }
 

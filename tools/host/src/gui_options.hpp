@@ -33,6 +33,7 @@ struct GuiOptions {
     std::vector<PointerPoint> clicks;       // --click X,Y (repeatable), before the grip drag
     std::optional<GripDrag> drag_grip;      // --drag-grip DX,DY
     uint32_t reopen = 0;                    // --reopen N: open and close the editor N times first
+    uint32_t instances = 1;                 // --instances N: N plug-ins, their editors open at once
     bool leave_open = false;                // --leave-open: destroy the plug-in with its editor open
     bool close_window_first = false;        // --close-window-first: our window goes before the editor
     bool timer_support = true;              // --no-timer-support: offer the plug-in no host timers
@@ -43,7 +44,7 @@ struct GuiOptionName {
     bool takes_value;
 };
 
-inline constexpr std::array<GuiOptionName, 11> k_gui_option_names{{
+inline constexpr std::array<GuiOptionName, 12> k_gui_option_names{{
     {"--input", true},
     {"--screenshot", true},
     {"--frames", true},
@@ -52,6 +53,7 @@ inline constexpr std::array<GuiOptionName, 11> k_gui_option_names{{
     {"--click", true},
     {"--drag-grip", true},
     {"--reopen", true},
+    {"--instances", true},
     {"--leave-open", false},
     {"--close-window-first", false},
     {"--no-timer-support", false},

@@ -34,6 +34,8 @@ const char* const k_usage =
     "      --click X,Y        click into the editor at X,Y (repeatable; in order)\n"
     "      --drag-grip DX,DY  drag the editor's resize grip by DX,DY pixels\n"
     "      --reopen N         open and close the editor N times first\n"
+    "      --instances N      N instances of the plug-in, their editors open at once\n"
+    "                         in windows of their own (default 1)\n"
     "      --leave-open       destroy the plug-in with its editor still open\n"
     "      --close-window-first  destroy the window before closing the editor\n"
     "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"
