@@ -38,4 +38,8 @@ std::optional<Image> read_png(const std::filesystem::path& path);
 // How many pixels have exactly this colour (0xRRGGBB).
 int count_colour(const Image& image, uint32_t rgb);
 
+// Checks that a picture of the editor at scale 1 shows every colour that each
+// of its frames paints in solid areas, over the fewest pixels each must cover.
+void expect_palette_colours(const Image& shot);
+
 }  // namespace gui_test

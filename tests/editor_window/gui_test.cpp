@@ -8,20 +8,6 @@ namespace {
 
 using gui_test::count_colour;
 
-// Design colours that every editor frame paints in solid areas, with the
-// fewest pixels each must cover at scale 1 (the accent bar alone is 4 x 26 px).
-// Small type is left out: its edges are blended, few pixels keep the exact colour.
-struct DesignColour {
-    const char* name;
-    uint32_t rgb;
-    int at_least;
-};
-constexpr DesignColour k_design_colours[] = {
-    {"ACCENT", 0xFF0160, 4 * 26}, {"BG_TOP", 0x141518, 1000},    {"BG_BOTTOM", 0x0E0F11, 1000},
-    {"CARD_TOP", 0x222429, 1000}, {"CARD_BOTTOM", 0x191B1F, 1000}, {"WELL", 0x090A0B, 10000},
-    {"LINE", 0x2C2F35, 1000},     {"INK", 0xE8E9EC, 20},  // the solid strokes of the large type
-};
-
 host_test::Run run_gui(const std::vector<std::string>& options, const std::vector<std::string>& environment = {}) {
     std::vector<std::string> command = {"env"};
     command.insert(command.end(), environment.begin(), environment.end());
@@ -45,14 +31,12 @@ Shown show(const std::string& name, const std::vector<std::string>& options) {
                           [](const std::filesystem::path& path) { return path.string(); });
 }
 
-TEST(EditorGui, OpensAtItsDefaultSizeInTheDesignColours) {
+TEST(EditorGui, OpensAtItsDefaultSizeInThePaletteColours) {
     const Shown s = show("gui_default", {"--frames", "15"});
     EXPECT_EQ(last_reported_size(s.run.out), "1040 x 650");
     EXPECT_EQ(s.shot.width, 1040);
     EXPECT_EQ(s.shot.height, 650);
-    for (const DesignColour& c : k_design_colours) {
-        EXPECT_GE(count_colour(s.shot, c.rgb), c.at_least) << c.name;
-    }
+    gui_test::expect_palette_colours(s.shot);
 }
 
 // Without host timers the editor asks for main-thread callbacks instead and
