@@ -66,6 +66,21 @@ TEST(EditorGuiWine, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
     EXPECT_GE(gui_test::count_colour(*s.shot, 0xFF0160), 4 * 26) << "the accent bar";
 }
 
+// The host's own screenshot pictures the editor or fails; it never passes our
+// background off as the editor (here PrintWindow and BitBlt both miss it).
+TEST(EditorGuiWine, TheHostsScreenshotPicturesTheEditorOrFails) {
+    const std::filesystem::path path = host_test::work_dir("gui_wine_screenshot") / "editor.png";
+    const host_test::Run r = run_gui({"--frames", "10", "--screenshot", windows_path(path)});
+    const std::optional<gui_test::Image> shot = gui_test::read_png(path);
+    if (r.exit_code == 0) {
+        ASSERT_TRUE(shot) << path;
+        EXPECT_GE(gui_test::count_colour(*shot, 0xFF0160), 4 * 26) << "the accent bar";
+    } else {
+        EXPECT_NE(r.err.find("vorel-host: cannot read the window's pixels back"), std::string::npos) << r.err;
+        EXPECT_FALSE(shot) << path;
+    }
+}
+
 TEST(EditorGuiWine, OpeningAndClosing) {
     for (const std::vector<std::string>& ending :
          {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"},
