@@ -8,9 +8,12 @@ namespace {
 
 using gui_test::count_colour;
 
-host_test::Run run_gui(const std::vector<std::string>& options, const std::vector<std::string>& environment = {}) {
+// Every run is checked for leaks (LeakSanitizer; in a build with
+// AddressSanitizer its own): a leak fails the run.
+host_test::Run run_gui(const std::vector<std::string>& options) {
     std::vector<std::string> command = {"env"};
-    command.insert(command.end(), environment.begin(), environment.end());
+    const std::string preload = LEAK_CHECK_PRELOAD;
+    if (!preload.empty()) command.insert(command.end(), {"LD_PRELOAD=" + preload, "LSAN_OPTIONS=exitcode=23"});
     command.insert(command.end(), {VOREL_HOST_EXE, "gui", VOREL_PLUGIN});
     command.insert(command.end(), options.begin(), options.end());
     return gui_test::run_on_display(command);
@@ -27,7 +30,7 @@ std::string last_reported_size(const std::string& out) {
 using gui_test::Shown;
 
 Shown show(const std::string& name, const std::vector<std::string>& options) {
-    return gui_test::show(name, options, [](const std::vector<std::string>& o) { return run_gui(o); },
+    return gui_test::show(name, options, run_gui,
                           [](const std::filesystem::path& path) { return path.string(); });
 }
 
@@ -82,8 +85,8 @@ int editor_reports(const std::string& out) {
 }
 
 // Opening and closing windows, one instance's and several instances' at once,
-// and the ways a host may end: nothing crashes and nothing is lost (checked by
-// LeakSanitizer).
+// and the ways a host may end: nothing crashes and nothing is lost (in the
+// sanitized builds also no freed memory is used and no data is raced for).
 TEST(EditorGui, OpeningAndClosingLeaksNothing) {
     struct Ending {
         std::vector<std::string> options;
@@ -101,10 +104,9 @@ TEST(EditorGui, OpeningAndClosingLeaksNothing) {
         options.insert(options.end(), ending.options.begin(), ending.options.end());
         std::string name;
         for (const std::string& o : ending.options) name += o + " ";
-        const host_test::Run r =
-            run_gui(options, {"LD_PRELOAD=" LSAN_RUNTIME " " KEEP_PLUGINS_LOADED, "LSAN_OPTIONS=exitcode=23"});
+        const host_test::Run r = run_gui(options);
         EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.err;
-        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << name << "\n" << r.err;
         EXPECT_EQ(editor_reports(r.out), 2 * ending.editors) << name << "\n" << r.out;
     }
 }
