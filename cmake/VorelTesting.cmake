@@ -1,11 +1,30 @@
-# vorel_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# vorel_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable whose cases are registered with CTest one by one.
+#
+# vorel_label_gtests(<name> <labels...>)
+# Puts the labels on every case discovered in the GoogleTest executable <name>:
+# `memory` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# `threads` under ThreadSanitizer (tests/sanitizers).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+function(vorel_label_gtests name)
+  # After discovery, from the list of cases it leaves: a list-valued property
+  # does not survive the discovery's own script.
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${file}
+    "if(DEFINED ${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 function(vorel_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(ARG_LABELS)
+    vorel_label_gtests(${name} ${ARG_LABELS})
+  endif()
 endfunction()
