@@ -1,98 +1,150 @@
-// The engine's cost at 48 kHz stereo. The "realtime" counter is seconds of
-// audio processed per second of CPU time: 100 means the engine needs 1 % of
-// one core.
+// The engine's cost, stereo, at 44100, 48000 and 96000 Hz, for four loads:
+// idle (no note), a fixed note with all 64 bands shaped, a low note followed
+// from the audio with all 64 bands shaped (detections and both meters
+// working), and legato MIDI notes that keep the bands gliding. Each load runs
+// through the block engine and, interleaved block by block, through the
+// reference per-frame engine. Counters: "realtime" is seconds of audio per
+// second of time (100 means 1 % of one core), "ns_per_frame" the time per
+// stereo frame, the same for the reference, and "speedup" the reference
+// engine's time over the block engine's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
+#include "reference/engine.hpp"
 #include "vorel/core/engine.hpp"
 
 namespace {
 
-constexpr float k_rate = 48000.0f;
-constexpr std::size_t k_block = 512;
+constexpr std::size_t k_block = 256;
 
-// A bass tone with its first harmonics, one second long, looped.
-std::vector<float> bass_tone(float fundamental_hz) {
-    std::vector<float> x(static_cast<std::size_t>(k_rate));
+enum class Load { Idle, FixedNote, FollowedNote, Gliding };
+
+// A bass tone with its first eight harmonics, one second long, looped.
+std::vector<float> bass_tone(float rate, float fundamental_hz, float amplitude) {
+    std::vector<float> x(static_cast<std::size_t>(rate));
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const double phase = 2.0 * std::numbers::pi * fundamental_hz * static_cast<double>(i) / k_rate;
+        const double phase = 2.0 * std::numbers::pi * fundamental_hz * static_cast<double>(i) / rate;
         double sum = 0.0;
         for (int k = 1; k <= 8; ++k) sum += std::sin(phase * k) / k;
-        x[i] = static_cast<float>(0.3 * sum);
+        x[i] = static_cast<float>(amplitude * sum);
     }
     return x;
 }
 
-// Every one of the 64 bands shaped and below 0.45 of the rate for a low note.
-vorel::Settings all_bands(vorel::Source source) {
+vorel::Settings settings_for(Load load) {
     vorel::Settings s;
-    s.source = source;
+    if (load == Load::Idle) return s;  // the defaults: a flat shape, audio source
+    s.source = load == Load::FixedNote ? vorel::Source::Note : load == Load::Gliding ? vorel::Source::Midi
+                                                                                     : vorel::Source::Audio;
     s.pitch.note = 29;  // F1, 43.65 Hz: band 32.5 sits near 1.4 kHz
     s.harmonics = 32;
     s.gains.fill(-6.0f);
     s.between = -3.0f;
+    s.smooth = 100.0f;
     return s;
 }
 
-vorel::Engine make_engine(const vorel::Settings& s) {
-    vorel::Engine engine = vorel::Engine::create(k_rate, 2).value();
-    static_cast<void>(engine.apply(s));
-    return engine;
-}
+// Idle hears the tone 20 dB under the gate: no note starts.
+float amplitude_for(Load load) { return load == Load::Idle ? 0.003f : 0.3f; }
 
-// Runs the engine over the looped tone; on_block may send notes before each block.
-template <class OnBlock>
-void run(benchmark::State& state, vorel::Engine& engine, const std::vector<float>& tone, OnBlock on_block) {
-    std::size_t position = 0;
-    std::size_t processed = 0;
-    const auto block = [&] {
-        on_block(engine);
-        for (std::size_t i = 0; i < k_block; ++i) {
-            const float x = tone[position];
-            position = position + 1 == tone.size() ? 0 : position + 1;
-            benchmark::DoNotOptimize(engine.process({x, x}));
-        }
-    };
-    // Past the lookahead, so the note is followed and the bands are on.
-    for (std::size_t i = 0; i < engine.latency() / k_block + 8; ++i) block();
-    for (auto _ : state) {
-        block();
-        processed += k_block;
+// Drives either engine one block at a time: notes first, then the frames.
+template <class Engine>
+class Player {
+public:
+    Player(float rate, Load load)
+        : engine_(Engine::create(rate, 2).value()), load_(load), tone_(bass_tone(rate, 43.65f, amplitude_for(load))),
+          left_(k_block), right_(k_block) {
+        static_cast<void>(engine_.apply(settings_for(load)));
+        engine_.reset();
+        // Past the lookahead and the gain glide, so that the bands are on and settled.
+        for (std::size_t i = 0; i < static_cast<std::size_t>(rate) / k_block; ++i) block();
     }
-    state.counters["realtime"] =
-        benchmark::Counter(static_cast<double>(processed) / k_rate, benchmark::Counter::kIsRate);
+
+    void block() {
+        if (load_ == Load::Gliding && blocks_++ % 8 == 0) {
+            engine_.note_on(high_ ? 29 : 31);  // legato: the other note stays held
+            high_ = !high_;
+        }
+        for (std::size_t i = 0; i < k_block; ++i) {
+            left_[i] = tone_[position_];
+            right_[i] = 0.5f * tone_[position_];
+            position_ = position_ + 1 == tone_.size() ? 0 : position_ + 1;
+        }
+        if constexpr (std::is_same_v<Engine, vorel::Engine>) {
+            engine_.process({left_.data(), right_.data(), left_.data(), right_.data()}, k_block);
+        } else {
+            for (std::size_t i = 0; i < k_block; ++i) {
+                const dsp::Frame y = engine_.process({left_[i], right_[i]});
+                left_[i] = y.left;
+                right_[i] = y.right;
+            }
+        }
+        benchmark::DoNotOptimize(left_.data());
+        benchmark::DoNotOptimize(right_.data());
+    }
+
+private:
+    Engine engine_;
+    Load load_;
+    std::vector<float> tone_;
+    std::vector<float> left_, right_;
+    std::size_t position_ = 0;
+    std::size_t blocks_ = 0;
+    bool high_ = false;
+};
+
+// The processor time of this thread, which other programs on a busy machine
+// do not add to.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void FixedNoteAllBands(benchmark::State& state) {
-    vorel::Engine engine = make_engine(all_bands(vorel::Source::Note));
-    run(state, engine, bass_tone(43.65f), [](vorel::Engine&) {});
+// Times blocks of the block engine as the benchmark's iterations and, after
+// each, one block of the reference engine on the same input, so that both
+// see the same machine load and the speed-up is measured side by side.
+void run(benchmark::State& state) {
+    const auto load = static_cast<Load>(state.range(0));
+    const auto rate = static_cast<float>(state.range(1));
+    Player<vorel::Engine> engine(rate, load);
+    Player<vorel::reference::Engine> reference(rate, load);
+    double seconds = 0.0;
+    double reference_seconds = 0.0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        const double start = thread_seconds();
+        engine.block();
+        const double took = thread_seconds() - start;
+        state.SetIterationTime(took);
+        seconds += took;
+        frames += k_block;
+        const double reference_start = thread_seconds();
+        reference.block();
+        reference_seconds += thread_seconds() - reference_start;
+    }
+    const auto per_frame = [&](double s) { return s * 1e9 / static_cast<double>(frames); };
+    state.counters["realtime"] = static_cast<double>(frames) / rate / seconds;
+    state.counters["ns_per_frame"] = per_frame(seconds);
+    state.counters["reference_realtime"] = static_cast<double>(frames) / rate / reference_seconds;
+    state.counters["reference_ns_per_frame"] = per_frame(reference_seconds);
+    state.counters["speedup"] = reference_seconds / seconds;
 }
 
-void DetectedNoteAllBands(benchmark::State& state) {
-    vorel::Engine engine = make_engine(all_bands(vorel::Source::Audio));
-    run(state, engine, bass_tone(43.65f), [](vorel::Engine&) {});
+void arguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"load", "rate"});
+    for (const Load load : {Load::Idle, Load::FixedNote, Load::FollowedNote, Load::Gliding}) {
+        for (const int rate : {44100, 48000, 96000}) b->Args({static_cast<int>(load), rate});
+    }
+    b->UseManualTime();
 }
 
-// Worst case for coefficients: legato MIDI notes that keep the bands gliding,
-// so every band is recomputed on every 16th frame.
-void GlidingMidiAllBands(benchmark::State& state) {
-    vorel::Settings s = all_bands(vorel::Source::Midi);
-    s.smooth = 100.0f;
-    vorel::Engine engine = make_engine(s);
-    bool high = false;
-    engine.note_on(29);
-    run(state, engine, bass_tone(43.65f), [&high](vorel::Engine& e) {
-        e.note_on(high ? 29 : 31);
-        high = !high;
-    });
-}
-
-BENCHMARK(FixedNoteAllBands);
-BENCHMARK(DetectedNoteAllBands);
-BENCHMARK(GlidingMidiAllBands);
+BENCHMARK(run)->Name("Engine")->Apply(arguments);
 
 }  // namespace

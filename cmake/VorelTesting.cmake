@@ -1,5 +1,6 @@
 # vorel_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable whose cases are registered with CTest one by one.
+# One GoogleTest executable whose cases are registered with CTest one by one,
+# each carrying the labels.
 #
 # vorel_label_gtests(<name> <labels...>)
 # Puts the labels on every case discovered in the GoogleTest executable <name>:

@@ -186,6 +186,7 @@ CHECK_AT(clap_plugin_params_t, flush, 40);
 CHECK_SIZE(clap_host_params_t, 24);
 
 CHECK_SIZE(clap_plugin_state_t, 16);
+CHECK_SIZE(clap_host_state_t, 8);
 CHECK_SIZE(clap_plugin_latency_t, 8);
 CHECK_SIZE(clap_host_latency_t, 8);
 CHECK_SIZE(clap_plugin_tail_t, 8);

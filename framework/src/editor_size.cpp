@@ -1,5 +1,6 @@
 #include "framework/editor_size.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,8 @@ Size scaled(Size logical, double scale) {
     return {scaled_side(logical.width, scale), scaled_side(logical.height, scale)};
 }
 
-EditorSize::EditorSize(const char* key, Size initial) : key_(key), packed_(pack(initial)) {}
+EditorSize::EditorSize(const char* key, Size initial, Size minimum)
+    : key_(key), minimum_(minimum), packed_(pack(initial)) {}
 
 Size EditorSize::get() const { return unpack(packed_.load(std::memory_order_acquire)); }
 
@@ -46,7 +48,8 @@ bool EditorSize::from_json(std::string_view text) {
     const auto size = json.find("size");
     if (size == json.end() || !size->is_array() || size->size() != 2) return false;
     if (!is_u32((*size)[0]) || !is_u32((*size)[1])) return false;
-    set({(*size)[0].get<uint32_t>(), (*size)[1].get<uint32_t>()});
+    set({std::clamp((*size)[0].get<uint32_t>(), minimum_.width, k_largest_editor_size.width),
+         std::clamp((*size)[1].get<uint32_t>(), minimum_.height, k_largest_editor_size.height)});
     return true;
 }
 

@@ -249,17 +249,32 @@ bool gui_set_parent(const clap_plugin_t* plugin, const clap_window_t* window) {
 bool gui_set_transient(const clap_plugin_t*, const clap_window_t*) { return false; }
 void gui_suggest_title(const clap_plugin_t*, const char*) {}
 
+bool gui_show(const clap_plugin_t* plugin) {
+    Editor* editor = editor_of(plugin);
+    return editor != nullptr && editor->show();
+}
+
+bool gui_hide(const clap_plugin_t* plugin) {
+    Editor* editor = editor_of(plugin);
+    return editor != nullptr && editor->hide();
+}
+
 constexpr clap_plugin_gui_t k_gui{gui_is_api_supported, gui_get_preferred_api, gui_create,
                                   gui_destroy,          gui_set_scale,         gui_get_size,
                                   gui_refuse,           gui_get_resize_hints,  gui_adjust_size,
                                   gui_set_size,         gui_set_parent,        gui_set_transient,
-                                  gui_suggest_title,    gui_refuse,            gui_refuse};
+                                  gui_suggest_title,    gui_show,              gui_hide};
 
 #if !defined(_WIN32)
 void timer_fired(const clap_plugin_t* plugin, clap_id timer_id) {
     if (Editor* editor = editor_of(plugin)) editor->on_timer(timer_id);
 }
 constexpr clap_plugin_timer_support_t k_timer_support{timer_fired};
+
+void fd_ready(const clap_plugin_t* plugin, int fd, uint32_t) {
+    if (Editor* editor = editor_of(plugin)) editor->on_fd(fd);
+}
+constexpr clap_plugin_posix_fd_support_t k_posix_fd_support{fd_ready};
 #endif
 
 // ---- the plug-in itself
@@ -315,6 +330,7 @@ const void* Instance::extension(const char* id) const {
         return &k_remote_controls;
 #if !defined(_WIN32)
     if (same(id, clap_abi::k_ext_timer_support)) return &k_timer_support;
+    if (same(id, clap_abi::k_ext_posix_fd_support)) return &k_posix_fd_support;
 #endif
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #include "framework/float_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace framework {
@@ -69,6 +71,11 @@ std::optional<float> parse_decimal(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+float saturating_float(double value) {
+    constexpr double k_largest = std::numeric_limits<float>::max();
+    return std::isnan(value) ? static_cast<float>(value) : static_cast<float>(std::clamp(value, -k_largest, k_largest));
 }
 
 std::string_view trim(std::string_view text) {

@@ -50,18 +50,24 @@ bool Instance::init() {
 bool Instance::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
     buffer_ = BufferConfig{static_cast<float>(sample_rate), min_frames, max_frames};
     InitContext context;
-    bool initialized = false;
-    {
-        std::lock_guard lock(lock_);
-        initialized = initialize_locked(context);
-    }
+    const bool initialized = initialize(context, false);
     report_latency(context);
     active_ = initialized;
     return initialized;
 }
 
-bool Instance::initialize_locked(InitContext& context) {
-    return plugin_object_->initialize(layout(), buffer_, context);
+bool Instance::initialize(InitContext& context, bool reset) {
+    std::unique_ptr<Activation> activation = plugin_object_->initialize(layout(), buffer_, context);
+    if (!activation) return false;
+    if (reset) {
+        DenormalGuard denormals;
+        activation->reset();
+    }
+    {
+        std::lock_guard lock(lock_);
+        activation = plugin_object_->commit(std::move(activation), reset);
+    }
+    return true;  // the replaced activation goes here, outside the lock
 }
 
 void Instance::report_latency(const InitContext& context) {
@@ -201,6 +207,20 @@ bool Instance::unregister_timer(clap_id timer_id) {
 
 void Instance::request_callback() {
     if (host_.request_callback != nullptr) host_.request_callback(&host_);
+}
+
+void Instance::mark_dirty() {
+    if (host_extensions_.state != nullptr) host_extensions_.state->mark_dirty(&host_);
+}
+
+bool Instance::register_fd(int fd) {
+    const auto* fds = host_extensions_.posix_fd_support;
+    return fds != nullptr && fds->register_fd(&host_, fd, clap_abi::posix_fd_read);
+}
+
+bool Instance::unregister_fd(int fd) {
+    const auto* fds = host_extensions_.posix_fd_support;
+    return fds != nullptr && fds->unregister_fd(&host_, fd);
 }
 
 }  // namespace framework

@@ -61,9 +61,14 @@ public:
     bool register_timer(uint32_t period_ms, clap_id& timer_id) override;
     bool unregister_timer(clap_id timer_id) override;
     void request_callback() override;
+    void mark_dirty() override;
+    bool register_fd(int fd) override;
+    bool unregister_fd(int fd) override;
 
 private:
-    bool initialize_locked(InitContext& context);
+    // Builds an activation for the current layout and buffer outside the lock
+    // and swaps it in under it; false (nothing changed) when it is refused.
+    bool initialize(InitContext& context, bool reset);
     void report_latency(const InitContext& context);
     void copy_input_to_output(const clap_process_t& process) const;
     clap_process_status run_piece(const clap_process_t& process, uint32_t first_event,
@@ -77,7 +82,7 @@ private:
     HostExtensions host_extensions_;
     clap_plugin_t plugin_;
 
-    std::mutex lock_;  // around initialize, reset and process
+    std::mutex lock_;  // around commit, reset and process
     std::atomic<bool> active_{false};
     std::atomic<bool> processing_{false};
     std::atomic<std::size_t> layout_index_{0};

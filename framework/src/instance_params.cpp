@@ -48,26 +48,24 @@ void Instance::apply_param_events(const clap_input_events_t* in, uint32_t first,
     }
 }
 
+// The editor has already set each value on its parameter; the host learns of
+// the edits here, in the order they were made.
 void Instance::hand_over_edits(const clap_output_events_t* out, uint32_t time) {
-    bool changed = false;
     while (const auto edit = setter_.take()) {
-        Param* param = find_param(edit->param);
-        if (param == nullptr) continue;
+        const Param* param = find_param(edit->param);
+        if (out == nullptr || param == nullptr) continue;
         switch (edit->kind) {
             case ParamEdit::Kind::Begin:
-                if (out) push_gesture(out, time, clap_abi::event_param_gesture_begin, edit->param);
+                push_gesture(out, time, clap_abi::event_param_gesture_begin, edit->param);
                 break;
             case ParamEdit::Kind::Value:
-                param->set_normalized(edit->normalized);
-                changed = true;
-                if (out) push_value(out, time, edit->param, param->to_host(param->unmodulated_normalized()));
+                push_value(out, time, edit->param, param->to_host(edit->normalized));
                 break;
             case ParamEdit::Kind::End:
-                if (out) push_gesture(out, time, clap_abi::event_param_gesture_end, edit->param);
+                push_gesture(out, time, clap_abi::event_param_gesture_end, edit->param);
                 break;
         }
     }
-    if (changed && editor() != nullptr) editor()->params_changed();
 }
 
 void Instance::flush_params(const clap_input_events_t* in, const clap_output_events_t* out) {

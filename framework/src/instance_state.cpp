@@ -1,4 +1,3 @@
-#include "framework/denormal_guard.hpp"
 #include "framework/plugin_state.hpp"
 #include "framework/state_stream.hpp"
 #include "instance.hpp"
@@ -16,20 +15,17 @@ bool Instance::load_state(const clap_istream_t& stream) {
     if (!document) return false;
     const auto state = parse_state_document(*document);
     if (!state) return false;
+    // A load that cannot be used in full changes nothing: when the
+    // re-initialisation is refused, the values it replaced come back.
+    const PluginState previous = active_ ? capture_state({}, params(), plugin_object_->fields()) : PluginState{};
     apply_state(*state, params(), plugin_object_->fields());
 
     bool initialized = true;
     if (active_) {
         InitContext context;
-        {
-            std::lock_guard lock(lock_);
-            initialized = initialize_locked(context);
-            if (initialized) {
-                DenormalGuard denormals;
-                plugin_object_->reset();
-            }
-        }
+        initialized = initialize(context, true);
         report_latency(context);
+        if (!initialized) apply_state(previous, params(), plugin_object_->fields());
     }
     if (editor() != nullptr) editor()->params_changed();
     return initialized;

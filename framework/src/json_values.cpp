@@ -24,7 +24,7 @@ bool parse_json_float_array(std::string_view text, std::span<float> out) {
     }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto& item = json[i];
-        out[i] = item.is_null() ? std::numeric_limits<float>::quiet_NaN() : item.get<float>();
+        out[i] = item.is_null() ? std::numeric_limits<float>::quiet_NaN() : saturating_float(item.get<double>());
     }
     return true;
 }

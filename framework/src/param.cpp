@@ -89,7 +89,7 @@ void Param::set_normalized(double normalized) {
 }
 
 void Param::set_modulation(double offset) {
-    if (std::isnan(offset)) offset = 0.0;
+    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -1.0, 1.0);
     modulation_.store(static_cast<float>(offset), std::memory_order_relaxed);
 }
 
@@ -117,6 +117,10 @@ double FloatParam::normalize(float plain) const {
 
 float FloatParam::plain_at(double normalized) const {
     return static_cast<float>(range_.min + normalized * (double{range_.max} - double{range_.min}));
+}
+
+float FloatParam::in_range(float plain) const {
+    return std::isfinite(plain) ? std::clamp(plain, range_.min, range_.max) : default_value();
 }
 
 std::string FloatParam::text(double normalized) const {
@@ -147,6 +151,8 @@ double IntParam::normalize(int32_t plain) const {
 int32_t IntParam::plain_at(double normalized) const {
     return round_to_i32(min_ + normalized * step_count());
 }
+
+int32_t IntParam::in_range(int32_t plain) const { return std::clamp(plain, min_, max_); }
 
 std::string IntParam::text(double normalized) const {
     const int32_t plain = plain_at(normalized);
@@ -182,6 +188,10 @@ int32_t EnumParam::plain_at(double normalized) const {
     return round_to_i32(normalized * step_count());
 }
 
+int32_t EnumParam::in_range(int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < variants_.size() ? index : default_value();
+}
+
 std::string EnumParam::text(double normalized) const {
     const auto index = static_cast<std::size_t>(std::clamp<int32_t>(plain_at(normalized), 0, step_count()));
     return variants_[index].display_name;
@@ -196,10 +206,7 @@ std::optional<double> EnumParam::parse(std::string_view text) const {
 }
 
 ParamValue EnumParam::saved_value() const {
-    const int32_t index = unmodulated();
-    if (index >= 0 && static_cast<std::size_t>(index) < variants_.size())
-        return std::string(variants_[index].stable_id);
-    return index;
+    return std::string(variants_[static_cast<std::size_t>(in_range(unmodulated()))].stable_id);
 }
 
 bool EnumParam::load_value(const ParamValue& value) {

@@ -8,14 +8,15 @@ ParamSetter::ParamSetter(std::function<void()> request_flush)
     : request_flush_(std::move(request_flush)) {}
 
 void ParamSetter::begin_set(const Param& param) {
-    queue({ParamEdit::Kind::Begin, param.clap_id(), 0.0f});
+    queue({ParamEdit::Kind::Begin, param.clap_id(), 0.0});
 }
 
-void ParamSetter::set_normalized(const Param& param, float normalized) {
-    queue({ParamEdit::Kind::Value, param.clap_id(), normalized});
+void ParamSetter::set_normalized(Param& param, double normalized) {
+    param.set_normalized(normalized);
+    queue({ParamEdit::Kind::Value, param.clap_id(), param.unmodulated_normalized()});
 }
 
-void ParamSetter::end_set(const Param& param) { queue({ParamEdit::Kind::End, param.clap_id(), 0.0f}); }
+void ParamSetter::end_set(const Param& param) { queue({ParamEdit::Kind::End, param.clap_id(), 0.0}); }
 
 void ParamSetter::queue(ParamEdit edit) {
     (void)edits_.push(edit);

@@ -67,7 +67,7 @@ std::optional<ParamValue> parse_param_value(const json& value) {
     const json& item = member.value();
     if (key == "f32") {
         if (item.is_null()) return ParamValue{std::numeric_limits<float>::quiet_NaN()};
-        if (item.is_number()) return ParamValue{item.get<float>()};
+        if (item.is_number()) return ParamValue{saturating_float(item.get<double>())};
     } else if (key == "i32") {
         if (const auto v = as_i32(item)) return ParamValue{*v};
     } else if (key == "bool") {

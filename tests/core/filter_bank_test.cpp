@@ -23,6 +23,10 @@ protected:
     void steps(int frames, bool note_active = true, bool voiced = true) {
         for (int i = 0; i < frames; ++i) bank.step(note_active, voiced);
     }
+    dsp::Frame filter(dsp::Frame x) {
+        bank.filter({&x, 1}, {&x, 1});
+        return x;
+    }
     // Starts a followed, confirmed note at once.
     void play(float frequency_hz) {
         bank.set_pitch(dsp::frequency_to_note(frequency_hz), false);
@@ -138,7 +142,7 @@ TEST_F(FilterBankTest, AReactivatedBandStartsFromClearedStates) {
     play(110.0f);
     for (int i = 0; i < 1000; ++i) {
         const float x = std::sin(0.043f * static_cast<float>(i));
-        bank.filter({x, x}, 2);
+        filter({x, x});
         bank.step(true, true);
     }
     // Flat while unconfirmed: the band switches off with its states ringing.
@@ -146,7 +150,7 @@ TEST_F(FilterBankTest, AReactivatedBandStartsFromClearedStates) {
     ASSERT_FALSE(bank.active(2));
     steps(16);  // the next refresh
     ASSERT_TRUE(bank.active(2));
-    const dsp::Frame y = bank.filter({0.0f, 0.0f}, 2);
+    const dsp::Frame y = filter({0.0f, 0.0f});
     EXPECT_EQ(y.left, 0.0f);
     EXPECT_EQ(y.right, 0.0f);
 }
@@ -180,7 +184,7 @@ TEST_F(FilterBankTest, ResetForgetsTheNoteAndTheNextOneJumpsIn) {
     EXPECT_FALSE(bank.passing_through());
     for (std::size_t j = 0; j < k_band_count; ++j) EXPECT_FALSE(bank.active(j));
     const dsp::Frame x{0.25f, -0.5f};
-    const dsp::Frame y = bank.filter(x, 2);
+    const dsp::Frame y = filter(x);
     EXPECT_EQ(y.left, x.left);
     EXPECT_EQ(y.right, x.right);
 

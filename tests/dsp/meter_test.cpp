@@ -16,7 +16,8 @@ void run_sine(Meter& meter, float rate, float frequency_hz, float amplitude, flo
               std::size_t windows = 1) {
     const double step = 2.0 * std::numbers::pi * frequency_hz / rate;
     for (std::size_t i = 0; i < windows * meter.window_length(); ++i) {
-        meter.step(amplitude * static_cast<float>(std::sin(step * static_cast<double>(i))), fundamental_hz);
+        const float x = amplitude * static_cast<float>(std::sin(step * static_cast<double>(i)));
+        meter.step(x, 0.5f * x, fundamental_hz);
     }
 }
 
@@ -35,53 +36,59 @@ TEST(Meter, WindowLasts85MsAndNeverFewerThan64Samples) {
 
 TEST(Meter, ReadsTheAmplitudeOfTheHarmonicItSitsOn) {
     Meter meter(48000.0f, k_window_ms);
-    for (float level : meter.levels()) EXPECT_EQ(level, k_meter_floor_db);
+    for (std::size_t signal : {0u, 1u}) {
+        for (float level : meter.levels(signal)) EXPECT_EQ(level, k_meter_floor_db);
+    }
 
     run_sine(meter, 48000.0f, 330.0f, 1.0f, 110.0f);
-    EXPECT_NEAR(meter.levels()[2], 0.0f, 0.05f);
-    EXPECT_LT(meter.levels()[0], -60.0f);
+    EXPECT_NEAR(meter.levels(0)[2], 0.0f, 0.05f);
+    EXPECT_LT(meter.levels(0)[0], -60.0f);
+    EXPECT_NEAR(meter.levels(1)[2], -6.02f, 0.05f);  // the second signal at half the amplitude
 
     run_sine(meter, 48000.0f, 330.0f, 0.5f, 110.0f);
-    EXPECT_NEAR(meter.levels()[2], -6.02f, 0.05f);
+    EXPECT_NEAR(meter.levels(0)[2], -6.02f, 0.05f);
 }
 
 TEST(Meter, HarmonicsAtOrAbove045OfTheRateReadTheFloor) {
     Meter meter(48000.0f, k_window_ms);
     run_sine(meter, 48000.0f, 21000.0f, 1.0f, 1000.0f);
-    EXPECT_NEAR(meter.levels()[20], 0.0f, 0.1f);
-    for (std::size_t k = 22; k <= 32; ++k) EXPECT_EQ(meter.levels()[k - 1], k_meter_floor_db) << k;
+    EXPECT_NEAR(meter.levels(0)[20], 0.0f, 0.1f);
+    for (std::size_t k = 22; k <= 32; ++k) EXPECT_EQ(meter.levels(0)[k - 1], k_meter_floor_db) << k;
 }
 
 TEST(Meter, SilenceOrNoNoteReadsTheFloor) {
     Meter meter(48000.0f, k_window_ms);
     run_sine(meter, 48000.0f, 330.0f, 0.0f, 110.0f);
-    for (float level : meter.levels()) EXPECT_EQ(level, k_meter_floor_db);
+    for (float level : meter.levels(0)) EXPECT_EQ(level, k_meter_floor_db);
     run_sine(meter, 48000.0f, 330.0f, 1.0f, 0.0f);
-    for (float level : meter.levels()) EXPECT_EQ(level, k_meter_floor_db);
+    for (float level : meter.levels(0)) EXPECT_EQ(level, k_meter_floor_db);
 }
 
 TEST(Meter, TheFundamentalIsLatchedAtTheWindowStart) {
     Meter meter(48000.0f, k_window_ms);
     const std::size_t n = meter.window_length();
     // The fundamental changes after the first sample; the whole window still measures 110 Hz.
-    meter.step(0.0f, 110.0f);
+    meter.step(0.0f, 0.0f, 110.0f);
     const double step = 2.0 * std::numbers::pi * 330.0 / 48000.0;
-    for (std::size_t i = 1; i < n; ++i) meter.step(static_cast<float>(std::sin(step * static_cast<double>(i))), 0.0f);
-    EXPECT_NEAR(meter.levels()[2], 0.0f, 0.05f);
+    for (std::size_t i = 1; i < n; ++i) {
+        const float x = static_cast<float>(std::sin(step * static_cast<double>(i)));
+        meter.step(x, x, 0.0f);
+    }
+    EXPECT_NEAR(meter.levels(0)[2], 0.0f, 0.05f);
     // The next window was latched without a note.
     run_sine(meter, 48000.0f, 330.0f, 1.0f, 0.0f);
-    EXPECT_EQ(meter.levels()[2], k_meter_floor_db);
+    EXPECT_EQ(meter.levels(0)[2], k_meter_floor_db);
 }
 
 TEST(Meter, ResetRestartsTheWindowAndClearsTheLevels) {
     Meter meter(48000.0f, k_window_ms);
     run_sine(meter, 48000.0f, 330.0f, 1.0f, 110.0f);
     // Half a window of something else, then reset: the next full window is clean.
-    for (std::size_t i = 0; i < meter.window_length() / 2; ++i) meter.step(1.0f, 55.0f);
+    for (std::size_t i = 0; i < meter.window_length() / 2; ++i) meter.step(1.0f, 1.0f, 55.0f);
     meter.reset();
-    for (float level : meter.levels()) EXPECT_EQ(level, k_meter_floor_db);
+    for (float level : meter.levels(0)) EXPECT_EQ(level, k_meter_floor_db);
     run_sine(meter, 48000.0f, 330.0f, 0.5f, 110.0f);
-    EXPECT_NEAR(meter.levels()[2], -6.02f, 0.05f);
+    EXPECT_NEAR(meter.levels(0)[2], -6.02f, 0.05f);
 }
 
 }  // namespace

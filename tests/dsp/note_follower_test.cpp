@@ -9,7 +9,7 @@
 namespace dsp {
 namespace {
 
-using Kind = PitchCommand::Kind;
+using Kind = PitchMove::Kind;
 
 Detection pitched(float note) { return {DetectionStatus::Pitched, note}; }
 Detection unpitched() { return {DetectionStatus::Unpitched, 0.1f}; }
@@ -30,16 +30,16 @@ protected:
     }
     // Runs one event and returns the moves it made.
     template <class Event>
-    std::vector<PitchCommand> moves(Event event) {
-        follower_.clear_commands();
+    std::vector<PitchMove> moves(Event event) {
+        follower_.clear_moves();
         event();
-        const auto commands = follower_.commands();
+        const auto commands = follower_.moves();
         return {commands.begin(), commands.end()};
     }
-    std::vector<PitchCommand> onset(const Detection& d) { return moves([&] { follower_.onset(d); }); }
-    std::vector<PitchCommand> hop(const Detection& d) { return moves([&] { follower_.hop(d); }); }
-    std::vector<PitchCommand> note_on(uint8_t n) { return moves([&] { follower_.note_on(n); }); }
-    std::vector<PitchCommand> note_off(uint8_t n) { return moves([&] { follower_.note_off(n); }); }
+    std::vector<PitchMove> onset(const Detection& d) { return moves([&] { follower_.onset(d); }); }
+    std::vector<PitchMove> hop(const Detection& d) { return moves([&] { follower_.hop(d); }); }
+    std::vector<PitchMove> note_on(uint8_t n) { return moves([&] { follower_.note_on(n); }); }
+    std::vector<PitchMove> note_off(uint8_t n) { return moves([&] { follower_.note_off(n); }); }
 
     // Feeds `count` hops of one detection and returns the 1-based hop that made
     // a move, or 0 when none did.
@@ -53,7 +53,7 @@ protected:
     NoteFollower follower_;
 };
 
-void expect_set_pitch(const std::vector<PitchCommand>& moves, float note, bool glide) {
+void expect_set_pitch(const std::vector<PitchMove>& moves, float note, bool glide) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].kind, Kind::SetPitch);
     EXPECT_FLOAT_EQ(moves[0].note, note);
@@ -132,7 +132,7 @@ TEST_F(NoteFollowerTest, TheFollowedNoteOrAWanderingCandidateRestartsTheCount) {
 TEST_F(NoteFollowerTest, AnAcceptedNoteIsTheMeanOfItsDetections) {
     onset(pitched(45.0f));
     const float detections[] = {47.8f, 48.2f, 47.9f, 48.1f, 48.0f, 47.8f, 48.2f, 48.0f};
-    std::vector<PitchCommand> last;
+    std::vector<PitchMove> last;
     for (float n : detections) last = hop(pitched(n));
     ASSERT_EQ(last.size(), 1u);
     EXPECT_NEAR(last[0].note, 48.0f, 1e-5f);

@@ -22,7 +22,7 @@ constexpr uint64_t k_lookahead = 3224;  // at 48000 Hz
 struct RecordingSink {
     struct Move {
         uint64_t frame;
-        PitchCommand::Kind kind;
+        PitchMove::Kind kind;
         float note;
         bool glide;
     };
@@ -32,18 +32,16 @@ struct RecordingSink {
         bool voiced;
     };
 
-    void set_pitch(float note, bool glide) { moves.push_back({frame, PitchCommand::Kind::SetPitch, note, glide}); }
-    void bend(float note) { moves.push_back({frame, PitchCommand::Kind::Bend, note, false}); }
-    Frame render(Frame delayed, bool note_active, bool voiced) {
-        rendered.push_back({delayed, note_active, voiced});
+    void take(const TrackerFrame& f) {
+        for (const PitchMove& m : f.moves) moves.push_back({frame, m.kind, m.note, m.glide});
+        rendered.push_back({f.delayed, f.note_active, f.voiced});
         ++frame;
-        return delayed;
     }
 
     std::vector<Move> set_pitches() const {
         std::vector<Move> out;
         for (const Move& m : moves) {
-            if (m.kind == PitchCommand::Kind::SetPitch) out.push_back(m);
+            if (m.kind == PitchMove::Kind::SetPitch) out.push_back(m);
         }
         return out;
     }
@@ -65,13 +63,13 @@ FollowerSettings settings_for(Source source, bool bends = false, uint8_t note = 
 // the frames at which the gate opened and closed, and whether each frame left
 // the follower searching.
 struct TrackerRun {
-    explicit TrackerRun(FollowerSettings settings, unsigned channels = 2) : tracker(k_rate, {}, channels) {
+    explicit TrackerRun(FollowerSettings settings, Layout layout = Layout::Stereo) : tracker(k_rate, {}, layout) {
         tracker.take_settings(settings);
     }
     void feed(const std::vector<float>& samples) {
         for (float x : samples) {
             const bool was_open = tracker.gate_open();
-            tracker.step({x, x}, sink);
+            sink.take(tracker.step({x, x}));
             if (tracker.gate_open() != was_open) (was_open ? closes : onsets).push_back(sink.frame - 1);
             searching.push_back(tracker.searching());
         }
@@ -114,7 +112,7 @@ TEST(TrackerGeometry, MatchesTheTableAtEverySampleRate) {
         EXPECT_EQ(g.octave_down_hops, c.octave_down);
         EXPECT_EQ(g.octave_up_hops, c.octave_up);
         EXPECT_EQ(g.quiet_limit_hops, c.quiet);
-        EXPECT_EQ(Tracker(c.rate, {}, 2).lookahead(), c.l);
+        EXPECT_EQ(Tracker(c.rate, {}, Layout::Stereo).lookahead(), c.l);
     }
 }
 
@@ -139,17 +137,19 @@ TEST(TrackerGeometry, KeepsItsFloorsForExtremeConfigurations) {
 }
 
 TEST(Tracker, DelaysTheAudioByTheLookahead) {
-    for (unsigned channels : {1u, 2u}) {
-        Tracker tracker(k_rate, {}, channels);
+    for (const Layout layout : {Layout::Mono, Layout::Stereo}) {
+        const bool stereo = layout == Layout::Stereo;
+        Tracker tracker(k_rate, {}, layout);
         RecordingSink sink;
         for (uint64_t i = 0; i < 2 * k_lookahead; ++i) {
-            tracker.step({static_cast<float>(i + 1), -static_cast<float>(i + 1)}, sink);
+            const auto x = static_cast<float>(i + 1);
+            sink.take(tracker.step({x, stereo ? -x : 0.0f}));
         }
         for (uint64_t i = 0; i < 2 * k_lookahead; ++i) {
             const Frame out = sink.rendered[i].delayed;
             const float expected = i < k_lookahead ? 0.0f : static_cast<float>(i - k_lookahead + 1);
             ASSERT_EQ(out.left, expected) << i;
-            ASSERT_EQ(out.right, channels == 2 ? -expected : 0.0f) << i;
+            ASSERT_EQ(out.right, stereo ? -expected : 0.0f) << i;
         }
         EXPECT_EQ(tracker.now(), 2 * k_lookahead);
     }
@@ -300,7 +300,7 @@ TEST(Tracker, AQuietGapDropsTheNoteAndTheNextPitchRetunesWithoutAnOnset) {
     ASSERT_EQ(run.onsets.size(), 1u);
     ASSERT_GT(run.sink.moves.size(), before);
     const RecordingSink::Move retune = run.sink.moves[before];
-    EXPECT_EQ(retune.kind, PitchCommand::Kind::SetPitch);
+    EXPECT_EQ(retune.kind, PitchMove::Kind::SetPitch);
     EXPECT_NEAR(retune.note, 50.0f, 0.1f);  // the window still starts in the gap
     EXPECT_FALSE(retune.glide);
     EXPECT_TRUE(run.tracker.voiced());
@@ -314,7 +314,7 @@ TEST(Tracker, TheFixedNoteFollowsTheGateOnly) {
     ASSERT_EQ(run.sink.moves.size(), 2u);  // nothing while a tone keeps sounding
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(run.sink.moves[i].frame, run.onsets[i] + k_lookahead);
-        EXPECT_EQ(run.sink.moves[i].kind, PitchCommand::Kind::SetPitch);
+        EXPECT_EQ(run.sink.moves[i].kind, PitchMove::Kind::SetPitch);
         EXPECT_EQ(run.sink.moves[i].note, 29.0f);
         EXPECT_FALSE(run.sink.moves[i].glide);
     }
@@ -366,6 +366,75 @@ TEST(Tracker, TheSixtyFifthPendingEventDropsTheFirst) {
         EXPECT_EQ(moves[i].glide, i > 0);
     }
     EXPECT_EQ(run.tracker.follower().held_notes().size(), 16u);
+}
+
+// A burst of MIDI traffic right after each gate change, more than the queue
+// holds, in the sources that ignore MIDI: the onset and the release still
+// arrive one lookahead later.
+TEST(Tracker, AMidiFloodNeverPushesOutAGateEvent) {
+    for (const Source source : {Source::Audio, Source::Note}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        TrackerRun run(settings_for(source));
+        const auto input = ToneWriter(k_rate).silence(0.05f).note(45.0f, 0.5f, 0.3f).silence(0.5f).samples();
+        std::size_t gate_changes = 0;
+        for (float x : input) {
+            run.feed({x});
+            if (run.onsets.size() + run.closes.size() == gate_changes) continue;
+            gate_changes = run.onsets.size() + run.closes.size();
+            for (uint8_t n = 0; n < 100; ++n) (n % 2 == 0 ? run.tracker.note_on(n) : run.tracker.note_off(n));
+        }
+        run.feed_silence(k_lookahead);
+        ASSERT_EQ(run.onsets.size(), 1u);
+        ASSERT_EQ(run.closes.size(), 1u);
+        const uint64_t onset = run.onsets[0] + k_lookahead;
+        EXPECT_FALSE(run.sink.rendered[onset - 1].note_active);
+        EXPECT_TRUE(run.sink.rendered[onset].voiced);
+        const uint64_t release = run.closes[0] + k_lookahead;
+        EXPECT_TRUE(run.searching[release - 1]);
+        EXPECT_FALSE(run.searching[release]);
+        EXPECT_FALSE(run.tracker.note_active());
+    }
+}
+
+// When MIDI events overflow the queue the held notes still end right: a
+// note-off that was left out releases its note late instead of never, and a
+// note-off whose note-on was left out finds nothing to release.
+TEST(Tracker, HeldNotesStayRightWhenMidiOverflowsTheQueue) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, uint8_t>> burst;  // (on, note) in order
+        std::vector<uint8_t> held;                    // after the burst
+    };
+    std::vector<std::pair<bool, uint8_t>> pairs;  // 64 events that leave nothing held
+    for (uint8_t n = 0; n < 32; ++n) {
+        pairs.push_back({true, static_cast<uint8_t>(60 + n)});
+        pairs.push_back({false, static_cast<uint8_t>(60 + n)});
+    }
+    const auto with = [&](std::vector<std::pair<bool, uint8_t>> head, std::vector<std::pair<bool, uint8_t>> tail) {
+        head.insert(head.end(), pairs.begin(), pairs.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"the note-off of a held note is left out", with({{false, 36}}, {}), {}},
+        {"the note-on of a later note-off is left out", with({{true, 40}}, {{false, 40}}), {36}},
+        {"a left-out note-off before the same note again", with({{false, 36}}, {{true, 36}}), {36}},
+        {"a left-out press of a note held on", with({{true, 40}}, {}), {36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackerRun run(settings_for(Source::Midi));
+        run.tracker.note_on(36);
+        run.feed_silence(k_lookahead + 1);
+        ASSERT_TRUE(run.tracker.note_active());
+        for (const auto& [on, note] : c.burst) (on ? run.tracker.note_on(note) : run.tracker.note_off(note));
+        EXPECT_EQ(run.tracker.pending_events(), 64u);
+        run.feed_silence(k_lookahead + 1);
+        const auto held = run.tracker.follower().held_notes();
+        EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.end()), c.held);
+        EXPECT_EQ(run.tracker.note_active(), !c.held.empty());
+        if (!c.held.empty()) EXPECT_EQ(run.tracker.followed_note(), static_cast<float>(c.held.back()));
+    }
 }
 
 TEST(Tracker, ChangingTheSourceForgetsHeldNotesAndPendingEvents) {
@@ -428,16 +497,15 @@ TEST(Tracker, TheDetectorHearsTheMeanOfBothChannels) {
         // The writers are named: a range-for over a temporary's member would dangle.
         ToneWriter stereo_input(k_rate);
         stereo_input.note(45.0f, left, 0.2f);
-        Tracker tracker(k_rate, {}, 2);
+        Tracker tracker(k_rate, {}, Layout::Stereo);
         RecordingSink sink;
-        for (float x : stereo_input.samples()) tracker.step({x, 0.0f}, sink);
+        for (float x : stereo_input.samples()) sink.take(tracker.step({x, 0.0f}));
         ToneWriter mono_input(k_rate);
         mono_input.note(45.0f, left * 0.5f, 0.2f);
-        Tracker mono(k_rate, {}, 1);
+        Tracker mono(k_rate, {}, Layout::Mono);
         RecordingSink mono_sink;
-        for (float x : mono_input.samples()) mono.step({x, 123.0f}, mono_sink);
+        for (float x : mono_input.samples()) mono_sink.take(mono.step({x, 0.0f}));
         EXPECT_EQ(tracker.gate_open(), mono.gate_open()) << left;
-        EXPECT_EQ(mono_sink.rendered.back().delayed.right, 0.0f);
     }
 }
 

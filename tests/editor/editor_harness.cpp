@@ -54,16 +54,19 @@ ui::FrameRequest EditorHarness::frame() {
     io.KeyShift = shift_;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeysDown[k_key_base + key] = key == key_down_;
     const ui::FrameRequest request = editor_.run_frame();
-    while (const auto edit = setter_.take()) {
-        edits_.push_back(*edit);
-        apply(*edit);
-    }
+    if (request.state_edited) ++state_edits_;
+    if (hand_over_every_ > 0 && ++frames_since_hand_over_ >= hand_over_every_) hand_over();
     return request;
 }
 
-void EditorHarness::apply(const ParamEdit& edit) {
-    if (edit.kind != ParamEdit::Kind::Value) return;
-    if (framework::Param* p = find_param(*params_, edit.param)) p->set_normalized(edit.normalized);
+void EditorHarness::hand_over() {
+    frames_since_hand_over_ = 0;
+    while (const auto edit = setter_.take()) edits_.push_back(*edit);
+}
+
+void EditorHarness::type(const char* text) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().AddInputCharactersUTF8(text);
 }
 
 void EditorHarness::tap_key(ImGuiKey key) {
@@ -99,6 +102,11 @@ void EditorHarness::double_click(ImVec2 at) {
     frame();
 }
 
+void EditorHarness::show_advanced() {
+    click(item("ADVANCED").centre());
+    pause();
+}
+
 void EditorHarness::drag(ImVec2 from, std::initializer_list<ImVec2> through) {
     press_at(from);
     for (ImVec2 at : through) {
@@ -120,7 +128,10 @@ ImVec2 EditorHarness::dial(std::string_view caption, float diameter) const {
     return {knob.centre().x, knob.min.y + diameter * 0.5f};
 }
 
-std::vector<ParamEdit> EditorHarness::take_edits() { return std::exchange(edits_, {}); }
+std::vector<ParamEdit> EditorHarness::take_edits() {
+    hand_over();
+    return std::exchange(edits_, {});
+}
 
 CanvasPlot::CanvasPlot(ItemRect canvas)
     : left(canvas.min.x + 34.0f),

@@ -1,8 +1,9 @@
 #pragma once
 // A Vorel editor driven without a window: an ImGui context of its own with
-// the real fonts and theme, synthetic pointer and keys, and the framework's
-// part played by hand, recording every parameter edit and applying the values
-// after each frame as the framework does after a processed block.
+// the real fonts and theme, synthetic pointer and keys, and the host's part
+// played by hand: it takes the queued parameter edits after every frame, as a
+// host processing small blocks does, or only every few frames or never, as a
+// host with large blocks or a stopped transport does.
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -31,9 +32,11 @@ public:
     void open_window();
     void close_window();
 
-    // One frame with the current input; then the edits it sent are recorded
-    // and their values applied to the parameters.
+    // One frame with the current input; then the queued edits are handed
+    // over when the host's turn has come.
     ui::FrameRequest frame();
+    // The host takes the edits every `frames` frames; 0: only in take_edits().
+    void hand_over_every(int frames) { hand_over_every_ = frames; }
 
     // Input for the coming frames.
     void move_to(ImVec2 at) { pointer_ = at; }
@@ -42,6 +45,8 @@ public:
     void hold_shift(bool held) { shift_ = held; }
     // Down for one frame and up for the next: two frames.
     void tap_key(ImGuiKey key);
+    // Characters for the next frame, as typed.
+    void type(const char* text);
 
     // Idle frames until a new press can no longer make a double-click.
     void pause();
@@ -51,6 +56,8 @@ public:
     // Pointer to `at` in one frame, button down in the next; released later.
     void press_at(ImVec2 at);
     void double_click(ImVec2 at);
+    // A click on ADVANCED, and a pause so the next click stands alone.
+    void show_advanced();
     // Press at `from`, one frame at each point, release at the last one.
     void drag(ImVec2 from, std::initializer_list<ImVec2> through);
 
@@ -64,11 +71,14 @@ public:
     SnapshotQueue& snapshots() { return *snapshots_; }
     const EditorState& state() const { return editor_.state(); }
     Gains gains() const { return params_->gains_lock.read(); }
-    // Every edit sent since the last call.
+    // Every edit sent since the last call, the ones still queued included.
     std::vector<ParamEdit> take_edits();
+    // Frames that told the host of a finished edit of the saved state.
+    int state_edits() const { return state_edits_; }
+    const VorelEditor& editor() const { return editor_; }
 
 private:
-    void apply(const ParamEdit& edit);
+    void hand_over();
 
     std::shared_ptr<VorelParams> params_;
     std::shared_ptr<SnapshotQueue> snapshots_;
@@ -76,6 +86,9 @@ private:
     VorelEditor editor_;
     ImGuiContext* context_ = nullptr;
     std::vector<ParamEdit> edits_;
+    int hand_over_every_ = 1;
+    int frames_since_hand_over_ = 0;
+    int state_edits_ = 0;
     ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
     bool button_down_ = false;
     bool shift_ = false;

@@ -13,10 +13,6 @@ constexpr float k_small = 54.0f;
 class EditorMacroKnobs : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
-    void show_advanced() {
-        harness.click(harness.item("ADVANCED").centre());
-        harness.pause();
-    }
     // Up by `px` in steps of 30 px, one frame each.
     void drag_up(ImVec2 at, float px) {
         harness.press_at(at);
@@ -89,7 +85,7 @@ TEST_F(EditorMacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
 }
 
 TEST_F(EditorMacroKnobs, DoubleClickRestoresTheDefault) {
-    show_advanced();
+    harness.show_advanced();
     harness.params().gate.set(-30.0f);
     harness.frame();
     harness.double_click(harness.dial("Gate", k_small));
@@ -97,7 +93,7 @@ TEST_F(EditorMacroKnobs, DoubleClickRestoresTheDefault) {
 }
 
 TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
-    show_advanced();
+    harness.show_advanced();
     harness.take_edits();
     const ImVec2 dial = harness.dial("Harmonics", k_small);
     harness.drag(dial, {{dial.x, dial.y - 10.0f}});  // 24 + 1.33
@@ -121,7 +117,7 @@ TEST_F(EditorMacroKnobs, MainShowsSixKnobsAndAdvancedNineWithTheSnapToggle) {
     EXPECT_LT(harness.item("Tilt").max.x, harness.item("Odd/Even").min.x);
     EXPECT_LT(harness.item("Mix").max.x, harness.item("Output").min.x);
 
-    show_advanced();
+    harness.show_advanced();
     for (const char* name : main_knobs) EXPECT_TRUE(harness.has_item(name)) << name;
     for (const char* name : advanced_only) EXPECT_TRUE(harness.has_item(name)) << name;
     EXPECT_LT(harness.item("Width").max.x, harness.item("Harmonics").min.x);

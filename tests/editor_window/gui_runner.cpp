@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -69,6 +72,22 @@ void expect_palette_colours(const Image& shot) {
     for (const PaletteColour& c : k_palette_colours) {
         EXPECT_GE(count_colour(shot, c.rgb), c.at_least) << c.name;
     }
+}
+
+std::string report_line(const std::string& out, const std::string& prefix) {
+    const std::string text = "\n" + out;
+    const std::size_t at = text.find("\n" + prefix);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + 1 + prefix.size();
+    std::string line = text.substr(from, text.find('\n', from) - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows program's line end
+    return line;
+}
+
+double leading_number(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? NAN : value;
 }
 
 }  // namespace gui_test

@@ -42,4 +42,20 @@ int count_colour(const Image& image, uint32_t rgb);
 // of its frames paints in solid areas, over the fewest pixels each must cover.
 void expect_palette_colours(const Image& shot);
 
+// Points of the editor at its default size in its pixels, for --click
+// ("X,Y") and --drag ("X,Y,DX,DY"): the Tilt knob's dial and value field, a
+// drag of Tilt 90 px up, a stroke over harmonics 3 to 6 of the gain canvas,
+// the HOLLOW shape.
+inline constexpr const char* k_tilt_dial = "82,476";
+inline constexpr const char* k_tilt_field = "82,564";
+inline constexpr const char* k_tilt_up_90 = "82,476,0,-90";
+inline constexpr const char* k_canvas_stroke = "363,152,66,76";
+inline constexpr const char* k_hollow = "52,270";
+
+// The rest of the line of the host's output that starts with `prefix`;
+// empty when there is none.
+std::string report_line(const std::string& out, const std::string& prefix);
+// The number a text starts with ("11.999999 dB/oct" gives 11.999999); NaN for none.
+double leading_number(const std::string& text);
+
 }  // namespace gui_test

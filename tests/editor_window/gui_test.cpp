@@ -51,12 +51,18 @@ TEST(EditorGui, DrawsInAHostWithoutTimers) {
     EXPECT_GE(count_colour(s.shot, 0x090A0B), 10000) << "the canvas well";
 }
 
+// A scale factor given before the editor opens, or while it is open (the
+// editor then asks the host for its new size): it draws at that scale.
 TEST(EditorGui, TheHostsScaleFactorScalesTheWindow) {
-    const Shown s = show("gui_scale", {"--scale", "1.5", "--frames", "10"});
-    EXPECT_EQ(last_reported_size(s.run.out), "1560 x 975");
-    EXPECT_EQ(s.shot.width, 1560);
-    EXPECT_EQ(s.shot.height, 975);
-    EXPECT_GE(count_colour(s.shot, 0xFF0160), 6 * 39) << "the accent bar, 1.5 times as large";
+    const std::vector<std::vector<std::string>> cases = {{"--scale", "1.5", "--frames", "10"},
+                                                         {"--frames", "5", "--rescale", "1.5"}};
+    for (const std::vector<std::string>& options : cases) {
+        const Shown s = show("gui_scale", options);
+        EXPECT_EQ(last_reported_size(s.run.out), "1560 x 975") << options[0];
+        EXPECT_EQ(s.shot.width, 1560) << options[0];
+        EXPECT_EQ(s.shot.height, 975) << options[0];
+        EXPECT_GE(count_colour(s.shot, 0xFF0160), 6 * 39) << options[0] << ": the accent bar, 1.5 times as large";
+    }
 }
 
 // The grip asks the host for the new size; the host resizes its window and
@@ -109,6 +115,84 @@ TEST(EditorGui, OpeningAndClosingLeaksNothing) {
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << name << "\n" << r.err;
         EXPECT_EQ(editor_reports(r.out), 2 * ending.editors) << name << "\n" << r.out;
     }
+}
+
+using gui_test::k_canvas_stroke;
+using gui_test::k_hollow;
+using gui_test::k_tilt_dial;
+using gui_test::k_tilt_field;
+using gui_test::k_tilt_up_90;
+using gui_test::leading_number;
+using gui_test::report_line;
+
+// A DAW that processes nothing while its transport is stopped and flushes
+// parameters late or never: a drag of Tilt 90 px up still moves it by 12 dB
+// at once (what the host reads, and so what a project saved now keeps), and
+// the host gets one gesture for it whenever it lets the plug-in hand it over.
+TEST(EditorGui, ALazyHostGetsEveryDragWholeAndAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool handed_over;
+    };
+    const Case cases[] = {
+        {"stopped, then playing in large blocks, never flushing",
+         {"--stopped-frames", "30", "--flush-every", "0", "--block", "8192", "--frames", "45"}, true},
+        {"stopped, flushing every 10 frames", {"--stopped-frames", "1000000", "--flush-every", "10", "--frames", "45"},
+         true},
+        {"stopped, never flushing", {"--stopped-frames", "1000000", "--flush-every", "0", "--frames", "30"}, false},
+        {"playing, with timers but no fd support", {"--no-fd-support", "--frames", "30"}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> options = {"--drag", k_tilt_up_90};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const host_test::Run r = run_gui(options);
+        ASSERT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
+        EXPECT_NEAR(leading_number(report_line(r.out, "param Tilt: ")), 12.0, 1e-4) << c.name << "\n" << r.out;
+        const std::string edits = report_line(r.out, "edits Tilt: ");
+        if (!c.handed_over) {
+            EXPECT_EQ(edits, "") << c.name;
+            continue;
+        }
+        EXPECT_EQ(edits.rfind("1 begin, ", 0), 0u) << c.name << ": " << edits;
+        EXPECT_NE(edits.find(" values, 1 end, in order; last "), std::string::npos) << c.name << ": " << edits;
+        EXPECT_NEAR(leading_number(edits.substr(edits.find("last ") + 5)), 12.0, 1e-4) << c.name << ": " << edits;
+    }
+}
+
+// The host learns that the saved state changed once per finished edit of the
+// drawn gains or the window size, and never for a parameter, which it sees itself.
+TEST(EditorGui, MarksTheStateDirtyOncePerFinishedEditThatIsNoParameter) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {"a stroke on the canvas", {"--drag", k_canvas_stroke}, "1"},
+        {"a shape", {"--click", k_hollow}, "1"},
+        {"the grip", {"--drag-grip", "40,20"}, "1"},
+        {"a stroke, then the grip", {"--drag", k_canvas_stroke, "--drag-grip", "40,20"}, "2"},
+        {"a knob", {"--drag", k_tilt_up_90}, "0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> options = {"--frames", "10"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const host_test::Run r = run_gui(options);
+        ASSERT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
+        EXPECT_EQ(report_line(r.out, "state marked dirty: "), c.marks) << c.name;
+    }
+}
+
+// A click on a control leaves the keyboard with the host (its shortcuts keep
+// working); only typing into a value field takes it.
+TEST(EditorGui, OnlyTypingTakesTheKeyboardFromTheHost) {
+    const host_test::Run knob = run_gui({"--click", k_tilt_dial, "--drag", k_tilt_up_90, "--frames", "10"});
+    ASSERT_EQ(knob.exit_code, 0) << knob.err;
+    EXPECT_EQ(report_line(knob.out, "keyboard focus: "), "host");
+    const host_test::Run field = run_gui({"--click", k_tilt_field, "--frames", "10"});
+    ASSERT_EQ(field.exit_code, 0) << field.err;
+    EXPECT_EQ(report_line(field.out, "keyboard focus: "), "editor");
 }
 
 // Failures end as one line on stderr and a failed exit, before any window

@@ -81,7 +81,24 @@ TEST(EditorGuiWine, TheHostsScreenshotPicturesTheEditorOrFails) {
     }
 }
 
-TEST(EditorGuiWine, OpeningAndClosing) {
+// As a DAW with a stopped transport that never flushes, then plays in large
+// blocks: the drag of Tilt is there at once and reaches the host as one
+// gesture; a click leaves the keyboard with the host; a stroke on the canvas
+// marks the state dirty once.
+TEST(EditorGuiWine, ALazyHostGetsTheDragTheKeyboardAndTheDirtyState) {
+    const host_test::Run r = run_gui({"--click", gui_test::k_tilt_dial, "--drag", gui_test::k_tilt_up_90, "--drag",
+                                      gui_test::k_canvas_stroke, "--stopped-frames", "40", "--flush-every", "0",
+                                      "--block", "8192", "--frames", "55"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NEAR(gui_test::leading_number(gui_test::report_line(r.out, "param Tilt: ")), 12.0, 1e-4) << r.out;
+    const std::string edits = gui_test::report_line(r.out, "edits Tilt: ");
+    EXPECT_EQ(edits.rfind("1 begin, ", 0), 0u) << edits;
+    EXPECT_NE(edits.find(" values, 1 end, in order; last "), std::string::npos) << edits;
+    EXPECT_EQ(gui_test::report_line(r.out, "keyboard focus: "), "host");
+    EXPECT_EQ(gui_test::report_line(r.out, "state marked dirty: "), "1");
+}
+
+TEST(EditorGuiWine, OpeningAndClosingOneOrSeveralInstances) {
     for (const std::vector<std::string>& ending :
          {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"},
           {"--instances", "2", "--reopen", "2"}}) {

@@ -46,6 +46,31 @@ TEST_F(InputQueueTest, AClickWithinOneFrameTakesTwoFrames) {
     EXPECT_TRUE(queue_.empty());
 }
 
+// The window may bring the last moves of a drag and its release together
+// (slow frames): the moves are taken in one frame, the release in the next.
+TEST_F(InputQueueTest, ADragTakesItsLastMoveBeforeItsRelease) {
+    queue_.push(InputEvent::pointer_move(10.0f, 10.0f, k_none));
+    queue_.push(InputEvent::mouse_button(MouseButton::Left, true, k_none));
+    EXPECT_FALSE(queue_.apply(io(), 1.0f));
+    queue_.push(InputEvent::pointer_move(10.0f, 50.0f, k_none));
+    queue_.push(InputEvent::pointer_move(10.0f, 90.0f, k_none));
+    queue_.push(InputEvent::mouse_button(MouseButton::Left, false, k_none));
+
+    EXPECT_TRUE(queue_.apply(io(), 1.0f));
+    EXPECT_FLOAT_EQ(io().MousePos.y, 90.0f);
+    EXPECT_TRUE(io().MouseDown[ImGuiMouseButton_Left]);
+    EXPECT_FALSE(queue_.apply(io(), 1.0f));
+    EXPECT_FALSE(io().MouseDown[ImGuiMouseButton_Left]);
+
+    // A release where the pointer already is needs no frame of its own.
+    queue_.push(InputEvent::mouse_button(MouseButton::Left, true, k_none));
+    EXPECT_FALSE(queue_.apply(io(), 1.0f));
+    queue_.push(InputEvent::pointer_move(10.0f, 90.0f, k_none));
+    queue_.push(InputEvent::mouse_button(MouseButton::Left, false, k_none));
+    EXPECT_FALSE(queue_.apply(io(), 1.0f));
+    EXPECT_FALSE(io().MouseDown[ImGuiMouseButton_Left]);
+}
+
 TEST_F(InputQueueTest, APressLandsWhereItWasMadeAndTheDragFollows) {
     queue_.push(InputEvent::pointer_move(10.0f, 10.0f, k_none));
     queue_.push(InputEvent::mouse_button(MouseButton::Left, true, k_none));

@@ -5,6 +5,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <thread>
 
 #include "framework/module.hpp"
 #include "framework/plugin_state.hpp"
@@ -98,6 +99,41 @@ TEST_F(FrameworkInstance, DecodesMidiNotesAndSkipsEverythingElse) {
     EXPECT_EQ(notes[3].timing, 8u);
 }
 
+// Releases may leave the key open (CLAP's -1) or address a whole MIDI channel
+// (all notes off, all sound off); a note-on never may.
+TEST_F(FrameworkInstance, DecodesReleasesOfEveryKeyWithTheirAddress) {
+    ASSERT_TRUE(plugin.activate(48000));
+    InputEvents events;
+    events.note_off(1, -1)
+        .choke(2, -1)
+        .midi(3, 0xB5, 123, 0)
+        .midi(4, 0xB6, 120, 0)
+        .midi(5, 0xB7, 121, 0)  // reset controllers: not a release
+        .midi(6, 0x92, 40, 100);
+    Channels audio(1, std::vector<float>(16, 0.0f));
+    plugin.process(audio, 16, &events);
+    const auto& notes = recorded.pieces.at(0).notes;
+    ASSERT_EQ(notes.size(), 5u);
+    struct Expected {
+        NoteEvent::Kind kind;
+        int16_t channel;
+        bool any_key;
+    };
+    const Expected expected[] = {{NoteEvent::Kind::NoteOff, 0, true},
+                                 {NoteEvent::Kind::Choke, 0, true},
+                                 {NoteEvent::Kind::NoteOff, 5, true},
+                                 {NoteEvent::Kind::NoteOff, 6, true},
+                                 {NoteEvent::Kind::NoteOn, 2, false}};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(notes[i].address.channel, expected[i].channel) << i;
+        EXPECT_EQ(notes[i].address.port, 0) << i;
+        EXPECT_EQ(notes[i].any_key(), expected[i].any_key) << i;
+    }
+    EXPECT_EQ(notes[4].address.key, 40);
+    EXPECT_EQ(notes[4].address.note_id, -1);
+}
+
 TEST_F(FrameworkInstance, ModulationMovesTheCurrentValueOnly) {
     ASSERT_TRUE(plugin.activate(48000));
     InputEvents events;
@@ -140,27 +176,30 @@ TEST_F(FrameworkInstance, InitializesWithTheSelectedLayoutAndTellsTheLatency) {
     EXPECT_EQ(plugin.latency(), 100u);
 }
 
-// The editor's edits wait until the next processed piece (or a flush), then
-// go to the host as begin, value, end, with the value applied on the way.
-TEST_F(FrameworkInstance, HandsEditorEditsOverInOrderAfterTheNextPiece) {
+// The editor's values take effect at once, so the host reads them (and a
+// state saved now holds them) before any processing; the edits go to the host
+// as begin, value, end after the next processed piece.
+TEST_F(FrameworkInstance, AppliesEditorEditsAtOnceAndHandsThemOverAfterTheNextPiece) {
     ASSERT_TRUE(plugin.activate(48000));
     framework::ParamSetter& setter = recorded.services.setter;
     setter.begin_set(recorded.gain);
-    setter.set_normalized(recorded.gain, 0.75f);
+    setter.set_normalized(recorded.gain, 0.75);
     setter.end_set(recorded.gain);
     setter.begin_set(recorded.steps);
-    setter.set_normalized(recorded.steps, 1.0f);
+    setter.set_normalized(recorded.steps, 1.0);
     setter.end_set(recorded.steps);
     EXPECT_EQ(host.requests.flushes, 6);
-    EXPECT_FLOAT_EQ(recorded.gain.value(), 0.0f);  // not yet
+    EXPECT_FLOAT_EQ(recorded.gain.value(), 5.0f);
+    EXPECT_EQ(plugin.value(recorded.gain.clap_id()), 0.75);
+    const std::vector<uint8_t> saved = plugin.save();
+    const std::string document(saved.begin() + 8, saved.end());
+    EXPECT_NE(document.find(R"("gain":{"f32":5.0})"), std::string::npos) << document;
 
     OutputEvents out;
     Channels audio(2, std::vector<float>(32, 0.0f));
     plugin.process(audio, 32, nullptr, &out);
-    EXPECT_FLOAT_EQ(recorded.pieces.at(0).gain, 0.0f);  // the piece itself still saw the old value
-    EXPECT_FLOAT_EQ(recorded.gain.value(), 5.0f);
+    EXPECT_FLOAT_EQ(recorded.pieces.at(0).gain, 5.0f);
     EXPECT_EQ(recorded.steps.value(), 5);
-    EXPECT_EQ(recorded.recording_editor.changes, 1);
     const clap_id gain = recorded.gain.clap_id();
     const clap_id steps = recorded.steps.clap_id();
     ASSERT_EQ(out.events.size(), 6u);
@@ -183,11 +222,12 @@ TEST_F(FrameworkInstance, HandsEditorEditsOverInOrderAfterTheNextPiece) {
 TEST_F(FrameworkInstance, HandsEditsOverInAFlush) {
     framework::ParamSetter& setter = recorded.services.setter;
     setter.begin_set(recorded.steps);
-    setter.set_normalized(recorded.steps, 0.25f);
+    setter.set_normalized(recorded.steps, 0.25);
+    EXPECT_EQ(recorded.steps.value(), 2);
     OutputEvents out;
     plugin.flush(nullptr, &out);
     ASSERT_EQ(out.events.size(), 2u);
-    EXPECT_EQ(recorded.steps.value(), 2);
+    EXPECT_EQ(out.events[1].value, 1.0);
     setter.end_set(recorded.steps);
     plugin.flush(nullptr, &out);
     ASSERT_EQ(out.events.size(), 3u);
@@ -218,6 +258,7 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     recorded.reset_flush_to_zero = false;
     ASSERT_TRUE(plugin.load(state));
     EXPECT_EQ(recorded.initialized.size(), 2u);
+    EXPECT_EQ(recorded.committed, (std::vector<std::string>{"Stereo 48000", "Stereo 48000 reset"}));
     EXPECT_EQ(recorded.resets, resets + 1);
     EXPECT_TRUE(recorded.reset_flush_to_zero);
 
@@ -227,11 +268,44 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     EXPECT_EQ(host.requests.restarts, 1);
     EXPECT_EQ(plugin.latency(), 200u);
 
+    // A load that cannot be applied changes nothing: values, fields and the
+    // saved bytes are as before, and nothing is committed.
     recorded.fail_initialize = true;
     const int before = recorded.resets;
-    EXPECT_FALSE(plugin.load(blob_of(R"({"params":{"gain":{"f32":-1.0}},"fields":{}})")));
+    const auto saved = plugin.save();
+    EXPECT_FALSE(plugin.load(blob_of(
+        R"({"params":{"gain":{"f32":-1.0},"steps":{"i32":5}},"fields":{"editor":"{\"size\":[640,480]}"}})")));
     EXPECT_EQ(recorded.resets, before);
-    EXPECT_FLOAT_EQ(recorded.gain.value(), -1.0f);  // the values stay loaded
+    EXPECT_EQ(recorded.committed.size(), 3u);
+    EXPECT_FLOAT_EQ(recorded.gain.value(), 2.5f);
+    EXPECT_EQ(recorded.steps.value(), 3);
+    EXPECT_EQ(recorded.size.get(), (framework::Size{500, 320}));
+    EXPECT_EQ(plugin.save(), saved);
+}
+
+// The audio thread never waits for an engine to be built or destroyed: a
+// block processed on another thread completes while a state load is inside
+// initialize, and while the activation it replaced is destroyed. (With the
+// plug-in lock held there, the block would wait forever.)
+TEST_F(FrameworkInstance, ProcessRunsWhileAStateLoadBuildsAndDropsActivations) {
+    ASSERT_TRUE(plugin.activate(48000));
+    ASSERT_TRUE(plugin.start_processing());
+    int blocks_during = 0;
+    auto process_elsewhere = [&] {
+        std::thread audio([&] {
+            Channels audio(2, std::vector<float>(16, 0.25f));
+            plugin.process(audio, 16);
+        });
+        audio.join();
+        ++blocks_during;
+    };
+    recorded.while_initializing = process_elsewhere;
+    recorded.while_destroying = process_elsewhere;
+    ASSERT_TRUE(plugin.load(blob_of(R"({"params":{},"fields":{}})")));
+    EXPECT_EQ(blocks_during, 2);  // one while building, one while the built one was dropped
+    EXPECT_EQ(recorded.pieces.size(), 2u);
+    recorded.while_initializing = nullptr;
+    recorded.while_destroying = nullptr;
 }
 
 TEST_F(FrameworkInstance, ForwardsTheGuiToTheEditor) {

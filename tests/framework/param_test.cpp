@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "framework/param.hpp"
 
@@ -20,20 +21,27 @@ TEST(FrameworkParamId, IsTheStringHashWithTheTopBitCleared) {
     for (const auto& [id, expected] : cases) EXPECT_EQ(param_clap_id(id), expected) << id;
 }
 
-TEST(FrameworkFloatParam, KeepsLoadedValuesButClampsWhatTheHostSees) {
-    FloatParam p("gain", "Gain", {-12.0f, 12.0f}, 0.0f, " dB");
-    EXPECT_EQ(p.default_normalized(), 0.5);
-    p.set(30.0f);  // as a loaded state may
-    EXPECT_EQ(p.value(), 30.0f);
-    EXPECT_EQ(p.unmodulated_normalized(), 1.0);
-    EXPECT_EQ(std::get<float>(p.saved_value()), 30.0f);
+// Whatever arrives, a parameter holds a finite value within its range.
+TEST(FrameworkFloatParam, HoldsOnlyFiniteValuesWithinItsRange) {
+    FloatParam p("gain", "Gain", {-12.0f, 12.0f}, 0.5f, " dB");
+    const std::pair<float, float> loads[] = {{30.0f, 12.0f}, {-1.5f, -1.5f}, {-1e38f, -12.0f},
+                                             {NAN, 0.5f},    {INFINITY, 0.5f}, {-INFINITY, 0.5f}};
+    for (const auto& [loaded, held] : loads) {
+        EXPECT_TRUE(p.load_value(loaded));
+        EXPECT_EQ(p.value(), held) << loaded;
+        EXPECT_EQ(std::get<float>(p.saved_value()), held) << loaded;
+    }
     p.set_normalized(2.0);
     EXPECT_EQ(p.value(), 12.0f);
     p.set_normalized(NAN);
     EXPECT_EQ(p.value(), 12.0f);
+    for (const double offset : {1e39, -static_cast<double>(INFINITY), static_cast<double>(NAN)}) {
+        p.set_modulation(offset);
+        EXPECT_TRUE(std::isfinite(p.modulation())) << offset;
+        EXPECT_GE(p.value(), -12.0f) << offset;
+        EXPECT_LE(p.value(), 12.0f) << offset;
+    }
     EXPECT_FALSE(p.load_value(int32_t{3}));
-    EXPECT_TRUE(p.load_value(-1.5f));
-    EXPECT_EQ(p.value(), -1.5f);
 }
 
 TEST(FrameworkIntParam, RoundsHalfAwayFromZeroOnTheHostScale) {
@@ -57,15 +65,16 @@ TEST(FrameworkIntParam, RoundsHalfAwayFromZeroOnTheHostScale) {
 
 constexpr EnumVariant k_variants[] = {{"One", "one"}, {"Two", "two"}, {"Three", "three"}};
 
-TEST(FrameworkEnumParam, SavesStableIdsAndIndexesWithoutAVariant) {
+TEST(FrameworkEnumParam, SavesStableIdsAndLoadsAnIndexWithoutAVariantAsTheDefault) {
     EnumParam p("choice", "Choice", k_variants, 1);
     EXPECT_EQ(std::get<std::string>(p.saved_value()), "two");
     EXPECT_FALSE(p.load_value(std::string("Three")));
     EXPECT_EQ(p.value(), 1);
     EXPECT_TRUE(p.load_value(std::string("three")));
     EXPECT_EQ(p.value(), 2);
-    EXPECT_TRUE(p.load_value(int32_t{-4}));
-    EXPECT_EQ(std::get<int32_t>(p.saved_value()), -4);
+    EXPECT_TRUE(p.load_value(int32_t{-4}));  // no such variant: the default
+    EXPECT_EQ(std::get<std::string>(p.saved_value()), "two");
+    EXPECT_TRUE(p.load_value(int32_t{0}));
     EXPECT_EQ(p.text(p.unmodulated_normalized()), "One");
     EXPECT_FALSE(p.load_value(true));
 }

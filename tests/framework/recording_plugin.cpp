@@ -16,6 +16,21 @@ std::unique_ptr<framework::Plugin> create(const framework::Services& services) {
     return std::make_unique<RecordingPlugin>(services);
 }
 
+// Remembers what it was initialised for; its reset counts as the plug-in's.
+struct RecordingActivation final : framework::Activation {
+    RecordingActivation(RecordingPlugin& plugin, std::string name) : plugin(plugin), name(std::move(name)) {}
+    ~RecordingActivation() override {
+        if (plugin.while_destroying) plugin.while_destroying();
+    }
+    void reset() override {
+        plugin.reset();
+        was_reset = true;
+    }
+    RecordingPlugin& plugin;
+    std::string name;
+    bool was_reset = false;
+};
+
 }  // namespace
 
 constexpr framework::Definition k_recording_definition{
@@ -31,12 +46,22 @@ RecordingPlugin* RecordingPlugin::last = nullptr;
 
 RecordingPlugin::RecordingPlugin(const framework::Services& services) : services(services) { last = this; }
 
-bool RecordingPlugin::initialize(const framework::AudioLayout& layout, const framework::BufferConfig& buffer,
-                                 framework::InitContext& context) {
-    initialized.push_back(std::string(layout.name) + " " + std::to_string(static_cast<int>(buffer.sample_rate)));
-    if (fail_initialize) return false;
+std::unique_ptr<framework::Activation> RecordingPlugin::initialize(const framework::AudioLayout& layout,
+                                                                   const framework::BufferConfig& buffer,
+                                                                   framework::InitContext& context) {
+    const std::string name = std::string(layout.name) + " " + std::to_string(static_cast<int>(buffer.sample_rate));
+    initialized.push_back(name);
+    if (while_initializing) while_initializing();
+    if (fail_initialize) return nullptr;
     context.set_latency(latency);
-    return true;
+    return std::make_unique<RecordingActivation>(*this, name);
+}
+
+std::unique_ptr<framework::Activation> RecordingPlugin::commit(std::unique_ptr<framework::Activation> activation,
+                                                               bool was_reset) {
+    const auto& recorded = static_cast<const RecordingActivation&>(*activation);
+    committed.push_back(recorded.name + (recorded.was_reset && was_reset ? " reset" : ""));
+    return activation;  // dropped by the framework: nothing processes here
 }
 
 void RecordingPlugin::reset() {

@@ -1,6 +1,7 @@
 #pragma once
 // A plug-in on the framework that records what the framework hands it, with
 // one parameter of each kind, an editor size field and a recording editor.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,11 @@ public:
     explicit RecordingPlugin(const framework::Services& services);
     static RecordingPlugin* last;  // the most recently created
 
-    bool initialize(const framework::AudioLayout& layout, const framework::BufferConfig& buffer,
-                    framework::InitContext& context) override;
+    std::unique_ptr<framework::Activation> initialize(const framework::AudioLayout& layout,
+                                                      const framework::BufferConfig& buffer,
+                                                      framework::InitContext& context) override;
+    std::unique_ptr<framework::Activation> commit(std::unique_ptr<framework::Activation> activation,
+                                                  bool was_reset) override;
     void reset() override;
     clap_process_status process(framework::AudioBlock& block, framework::NoteEvents& events) override;
     std::span<framework::Param* const> params() override { return param_list; }
@@ -53,19 +57,23 @@ public:
     framework::FloatParam gain{"gain", "Gain", {-10.0f, 10.0f}, 0.0f, " dB"};
     framework::IntParam steps{"steps", "Steps", 1, 5, 3};
     framework::Param* param_list[2] = {&gain, &steps};
-    framework::EditorSize size{"editor", {400, 300}};
+    framework::EditorSize size{"editor", {400, 300}, {200, 100}};
     framework::PersistedField* field_list[1] = {&size};
     RecordingEditor recording_editor{size};
     framework::Services services;
 
     // Recorded
     std::vector<std::string> initialized;  // "<layout name> <rate>"
-    int resets = 0;
+    std::vector<std::string> committed;    // "<layout name> <rate>", " reset" when reset before
+    int resets = 0;                        // of the plug-in or of an activation
     bool reset_flush_to_zero = false;
     std::vector<Piece> pieces;
     // Behaviour
     bool fail_initialize = false;
     uint32_t latency = 100;
+    // Run inside initialize, and when a replaced activation is destroyed.
+    std::function<void()> while_initializing;
+    std::function<void()> while_destroying;
 };
 
 inline constexpr const char* k_recording_id = "org.example.recording";

@@ -52,7 +52,7 @@ TEST(HostErrors, OneLineAndNonZeroExit) {
         {"no clap_entry", {"info", NO_ENTRY_LIBRARY}, "no clap_entry"},
         {"entry refuses", {"info", PROBE_REFUSE_ENTRY}, "failed to initialise"},
         {"plug-in refuses init", {"info", PROBE_REFUSE_INIT}, "failed to initialise"},
-        {"plug-in refuses activation", {"render", PROBE_REFUSE_ACTIVATE, in, out}, "refused to activate at 48000 Hz"},
+        {"plug-in refuses activation", {"render", PROBE_REFUSE_ACTIVATE, in, out}, "the plug-in refused to activate (48000 Hz, mono, blocks of 1 to 512 frames)"},
         {"missing input", {"render", probe, (dir / "absent.wav").string(), out}, "absent.wav"},
         {"bad WAV", {"render", probe, (dir / "garbage.wav").string(), out}, "expected RIFF/WAVE"},
         {"four channels", {"render", probe, (dir / "quad.wav").string(), out}, "4 channels"},

@@ -126,7 +126,7 @@ TEST(VorelHost, PlugInRefusals) {
         {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--set", "source=midi"},
          "the plug-in refused \"midi\" for Pitch source"},
         {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--set", "depth=3"}, "unknown parameter \"depth\""},
-        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--rate", "4000"}, "refused to activate at 4000 Hz"},
+        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--rate", "4000"}, "the plug-in refused to activate (4000 Hz, mono, blocks of 1 to 512 frames)"},
         {{"state", "load", VOREL_PLUGIN, (dir / "bad.state").string()}, "refused the state"},
     };
     for (const Case& c : cases) {

@@ -126,4 +126,11 @@ TEST(WineHost, RenderMatchesLinuxBitForBit) {
     }
 }
 
+// The Windows DLL under the same random host habits as on Linux.
+TEST(WineHost, SurvivesAShortStress) {
+    const host_test::Run r = run_windows({"stress", windows_path(WINDOWS_PLUGIN), "--seconds", "4", "--seed", "5"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("no findings"), std::string::npos) << r.out;
+}
+
 }  // namespace

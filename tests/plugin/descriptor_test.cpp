@@ -112,7 +112,7 @@ TEST_F(ShellTest, GuiEmbedsOnlyAndLetsOnlyTheEditorResize) {
     uint32_t height = 100;
     EXPECT_FALSE(gui->adjust_size(p, &width, &height));
     EXPECT_FALSE(gui->set_transient(p, nullptr));
-    EXPECT_FALSE(gui->show(p));
+    EXPECT_FALSE(gui->show(p));  // no editor created
     EXPECT_FALSE(gui->hide(p));
     gui->suggest_title(p, "ignored");
 
@@ -137,6 +137,12 @@ TEST_F(ShellTest, GuiEmbedsOnlyAndLetsOnlyTheEditorResize) {
     EXPECT_EQ(width, 1560u);
     EXPECT_EQ(height, 975u);
     EXPECT_TRUE(gui->set_size(p, 1560, 975));
+
+    // A created editor can always be shown and hidden, its window embedded or not yet.
+    ASSERT_TRUE(gui->create(p, "x11", false));
+    EXPECT_TRUE(gui->show(p));
+    EXPECT_TRUE(gui->hide(p));
+    gui->destroy(p);
 }
 
 }  // namespace

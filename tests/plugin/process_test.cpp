@@ -144,6 +144,84 @@ TEST_F(ShellTest, TakesNotesInBothDialects) {
 }
 
 
+// With the MIDI source a note pressed while another is held glides there
+// (Smooth at 100 ms), while the first note of a phrase jumps at once. With
+// Odd/Even at +12 dB the band on the fundamental lifts it by 6 dB, so a sine
+// on note 52 shows which happened: `release` comes half a second into note
+// 40, note 52 follows 0.1 s later, and the gain is measured 10 to 50 ms after
+// note 52 comes out of the lookahead.
+double gain_on_the_next_note(void (*release)(test_host::InputEvents&)) {
+    test_host::TestHost h;
+    test_host::TestPlugin p(factory(), h, k_plugin_id);
+    EXPECT_TRUE(p.activate(48000));
+    EXPECT_TRUE(p.start_processing());
+    constexpr uint32_t k_frames = 1200;  // 25 ms
+    constexpr int k_release_block = 20;
+    constexpr int k_next_note_block = 24;
+    constexpr uint32_t k_latency = 3224;
+    constexpr uint32_t k_from = k_next_note_block * k_frames + k_latency + 480;
+    constexpr uint32_t k_to = k_from + 1920;
+    const double f0 = 440.0 * std::pow(2.0, (52 - 69) / 12.0);
+    const auto input = [&](uint32_t n) { return 0.25 * std::sin(2 * std::numbers::pi * f0 * n / 48000.0); };
+    double in_energy = 0.0;
+    double out_energy = 0.0;
+    for (uint32_t block = 0; block * k_frames < k_to; ++block) {
+        test_host::InputEvents events;
+        if (block == 0) {
+            events.param_value(0, ids::source, 1.0)
+                .param_value(0, ids::odd_even, 1.0)
+                .param_value(0, ids::smooth, 1.0)
+                .midi(0, 0x93, 40, 100);
+        }
+        if (block == k_release_block) release(events);
+        if (block == k_next_note_block) events.midi(0, 0x93, 52, 100);
+        Channels audio(2, std::vector<float>(k_frames));
+        for (uint32_t i = 0; i < k_frames; ++i) audio[0][i] = audio[1][i] = static_cast<float>(input(block * k_frames + i));
+        EXPECT_EQ(p.process(audio, k_frames, &events), clap_abi::process_continue);
+        for (uint32_t i = 0; i < k_frames; ++i) {
+            const uint32_t n = block * k_frames + i;
+            if (n < k_from || n >= k_to) continue;
+            in_energy += input(n) * input(n);
+            out_energy += double{audio[0][i]} * audio[0][i];
+        }
+    }
+    return 10.0 * std::log10(out_energy / in_energy);
+}
+
+// Note 40 was pressed as MIDI note 40 on channel 3 of port 0. A release that
+// leaves the key open lets go of it when its channel matches, and so do MIDI's
+// all-notes-off and all-sound-off on that channel: note 52 then starts a new
+// phrase and jumps, where a note still held would make it glide.
+TEST_F(ShellTest, AReleaseOfEveryKeyEndsTheHeldNotesOfItsChannel) {
+    struct Case {
+        const char* name;
+        void (*release)(test_host::InputEvents&);
+        bool still_held;
+    };
+    const Case cases[] = {
+        {"nothing", [](test_host::InputEvents&) {}, true},
+        {"MIDI note-off 40, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0x83, 40, 0); }, false},
+        {"note-off, any key, any channel", [](test_host::InputEvents& e) { e.note_off(0, -1, -1); }, false},
+        {"note-off, any key, channel 3", [](test_host::InputEvents& e) { e.note_off(0, -1, 3); }, false},
+        {"note-off, any key, channel 4", [](test_host::InputEvents& e) { e.note_off(0, -1, 4); }, true},
+        {"choke, any key, any channel", [](test_host::InputEvents& e) { e.choke(0, -1, -1); }, false},
+        {"MIDI all notes off, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0xB3, 123, 0); }, false},
+        {"MIDI all notes off, channel 5", [](test_host::InputEvents& e) { e.midi(0, 0xB5, 123, 0); }, true},
+        {"MIDI all sound off, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0xB3, 120, 0); }, false},
+        {"MIDI modulation wheel, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0xB3, 1, 0); }, true},
+        {"key also held on channel 7, any key of channel 3 off",
+         [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0, 7).note_off(1, -1, 3); }, true},
+    };
+    for (const Case& c : cases) {
+        const double gain = gain_on_the_next_note(c.release);
+        if (c.still_held) {
+            EXPECT_LT(gain, 3.0) << c.name << ": glides";
+        } else {
+            EXPECT_GT(gain, 4.0) << c.name << ": jumps";
+        }
+    }
+}
+
 // A NaN or infinite input sample, with every band working, bypassed or mixed
 // out: the output stays finite.
 TEST_F(ShellTest, NonFiniteInputSamplesNeverReachTheOutput) {

@@ -20,15 +20,6 @@ std::string zeros_json(int count) {
     return text + "]";
 }
 
-std::string escaped(const std::string& json) {
-    std::string text;
-    for (char c : json) {
-        if (c == '"') text += '\\';
-        text += c;
-    }
-    return text;
-}
-
 const std::string k_default_params =
     R"({"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},"gate":{"f32":-42.0},)"
     R"("harmonics":{"i32":24},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},)"
@@ -36,7 +27,7 @@ const std::string k_default_params =
     R"("source":{"string":"audio"},"tilt":{"f32":0.0},"width":{"f32":20.0}})";
 
 std::string fields_json(const std::string& editor, const std::string& gains) {
-    return R"({"editor":")" + escaped(editor) + R"(","vorel-gains":")" + escaped(gains) + R"("})";
+    return R"({"editor":")" + test_host::json_escaped(editor) + R"(","vorel-gains":")" + test_host::json_escaped(gains) + R"("})";
 }
 
 const std::string k_default_document = R"({"version":"0.3.0","params":)" + k_default_params +
@@ -158,10 +149,7 @@ TEST_F(ShellTest, LoadsUnusualDocumentsByTheirRules) {
         {"stable ids are case-sensitive", document_with(R"({"source":{"string":"Midi"}})"),
          R"("source":{"string":"audio"})"},
         {"enumeration by index", document_with(R"({"source":{"i32":1}})"), R"("source":{"string":"midi"})"},
-        {"enumeration index without a variant", document_with(R"({"scale":{"i32":9}})"), R"("scale":{"i32":9})"},
-        {"out of range stays", document_with(R"({"harmonics":{"i32":40}})"), R"("harmonics":{"i32":40})"},
         {"integral float for an integer", document_with(R"({"note":{"i32":3.0e1}})"), R"("note":{"i32":30})"},
-        {"null float", document_with(R"({"gate":{"f32":null}})"), R"("gate":{"f32":null})"},
         {"extra members", R"({"x":[1,{}],"version":"9","params":{},"fields":{},"y":null})",
          R"("tilt":{"f32":0.0})"},
     };
@@ -186,14 +174,6 @@ TEST_F(ShellTest, LoadsOnlyFieldsThatParse) {
         EXPECT_TRUE(fresh.load(state_blob(document_with("{}", fields)))) << fields;
         EXPECT_EQ(state_document(fresh.save()), k_default_document) << fields;
     }
-}
-
-TEST_F(ShellTest, AnOutOfRangeHarmonicsCountShowsAsTheMaximum) {
-    ASSERT_TRUE(plugin.load(state_blob(document_with(R"({"harmonics":{"i32":40}})"))));
-    EXPECT_EQ(*plugin.value(ids::harmonics), 24.0);
-    EXPECT_EQ(plugin.text(ids::harmonics, *plugin.value(ids::harmonics)), "32");
-    // Activation applies the settings, which refuse 40 harmonics.
-    EXPECT_FALSE(plugin.activate(48000));
 }
 
 // A state loaded while the plug-in runs rebuilds the engine: the audio waiting
@@ -224,16 +204,6 @@ TEST_F(ShellTest, LoadingWhileActiveStartsTheEngineAfresh) {
     EXPECT_EQ(host.requests.latency_changed, notices);  // same rate, same latency
     EXPECT_EQ(host.requests.restarts, 0);
     EXPECT_EQ(host.requests.rescans, 0);
-}
-
-TEST_F(ShellTest, ALoadThatCannotBeAppliedWhileActiveKeepsTheEngineAndItsValues) {
-    ASSERT_TRUE(plugin.activate(48000));
-    EXPECT_FALSE(plugin.load(state_blob(document_with(R"({"harmonics":{"i32":40},"mix":{"f32":0.0}})"))));
-    EXPECT_EQ(*plugin.value(ids::harmonics), 24.0);
-    EXPECT_EQ(*plugin.value(ids::mix), 0.0);
-    // The previous engine still runs.
-    EXPECT_EQ(plugin.process_silence(256), clap_abi::process_continue);
-    EXPECT_EQ(plugin.latency(), 3224u);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ public:
     bool register_timer(uint32_t, clap_id&) override { return false; }
     bool unregister_timer(clap_id) override { return false; }
     void request_callback() override {}
+    void mark_dirty() override {}
+    bool register_fd(int) override { return false; }
+    bool unregister_fd(int) override { return false; }
 };
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};
@@ -33,9 +36,13 @@ protected:
         EXPECT_EQ(plugin.process(block, notes), clap_abi::process_continue);
     }
 
+    // As the framework activates: build, then swap in.
     bool initialize(float rate) {
         framework::InitContext context;
-        return plugin.initialize(k_stereo, {rate, 1, 4096}, context);
+        auto activation = plugin.initialize(k_stereo, {rate, 1, 4096}, context);
+        if (!activation) return false;
+        (void)plugin.commit(std::move(activation), false);
+        return true;
     }
 
     int drain() {

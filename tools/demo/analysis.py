@@ -1,9 +1,18 @@
-"""Audio, followed-note tracks and per-harmonic levels for the demo report."""
+"""Audio, followed-note tracks and per-harmonic levels for the demo report.
+
+A harmonic's level is measured on whole steady notes: one window over each
+stretch in which the plug-in's band fundamental stays put, evaluated at exactly
+k times that fundamental. A window that long separates the steady partial from
+its neighbours' leakage and from the sidebands of the signal's own modulation
+(a few hertz away), so the change the plug-in makes to the partial is shown as
+it is.
+"""
 import numpy as np
 from scipy.io import wavfile
 
 LEVEL_FLOOR_DB = -120.0
-BLOCK = 4096  # about 85 ms at 48 kHz: resolves harmonics 43 Hz apart
+SETTLE_S = 0.1        # left out at the start of every steady note: the band gains settle with 20 ms
+MIN_STEADY_S = 0.25   # shorter steady notes are not measured
 
 
 def read_mono(path):
@@ -32,32 +41,59 @@ def band_fundamental(voiced, note, snap=True):
     return np.where(voiced, note_to_hz(placed), np.nan)
 
 
-def steady_blocks(fundamental, length):
-    """Start indices of half-overlapping blocks in which one fundamental is voiced throughout."""
-    starts = []
-    for start in range(0, length - BLOCK + 1, BLOCK // 2):
-        block = fundamental[start:start + BLOCK]
-        if np.all(np.isfinite(block)) and np.ptp(block) < 1e-6 * block[0]:
-            starts.append(start)
-    return starts
+def steady_notes(fundamental, rate):
+    """(start, end, fundamental in Hz) of every run of samples with one voiced
+    band fundamental, without its first SETTLE_S; runs shorter than
+    MIN_STEADY_S after that are left out."""
+    fundamental = np.asarray(fundamental, dtype=np.float64)
+    finite = np.isfinite(fundamental)
+    # A run starts wherever the fundamental appears or changes.
+    changed = np.ones(len(fundamental), dtype=bool)
+    changed[1:] = ~(finite[1:] & finite[:-1] & (fundamental[1:] == fundamental[:-1]))
+    starts = np.flatnonzero(changed)
+    ends = np.append(starts[1:], len(fundamental))
+    settle = int(round(SETTLE_S * rate))
+    shortest = int(round(MIN_STEADY_S * rate))
+    notes = []
+    for start, end in zip(starts, ends):
+        if finite[start] and end - (start + settle) >= shortest:
+            notes.append((int(start + settle), int(end), float(fundamental[start])))
+    return notes
 
 
-def harmonic_levels(samples, rate, fundamental, starts, count):
-    """Level in dBFS of harmonics 1..count of the band fundamental, power-averaged
-    over the given blocks (a sine of amplitude 1 reads 0 dB); NaN above Nyquist
-    or without blocks."""
-    levels = np.full(count, np.nan)
-    if not starts:
-        return levels
-    window = np.hanning(BLOCK)
-    n = np.arange(BLOCK)
-    power = np.zeros(count)
-    for start in starts:
-        f0 = fundamental[start]
-        frequencies = f0 * np.arange(1, count + 1)
-        basis = np.exp(-2j * np.pi * np.outer(frequencies, n) / rate)
-        amplitude = 2.0 * np.abs(basis @ (samples[start:start + BLOCK] * window)) / window.sum()
-        power += np.where(frequencies < rate / 2, amplitude ** 2, np.nan)
-    with np.errstate(divide="ignore"):
-        levels = 10.0 * np.log10(power / len(starts))
-    return np.maximum(levels, LEVEL_FLOOR_DB)
+def harmonic_levels(signals, rate, notes, count):
+    """Level in dBFS of harmonics 1..count in each of the given signals (a sine
+    of amplitude 1 reads 0 dB): on every steady note one Hann window over the
+    whole note, evaluated at exactly k times its fundamental, and the powers
+    averaged over the notes weighted by their length. NaN at or above Nyquist
+    and where no note was measured. Returns one row per signal."""
+    signals = [np.asarray(s, dtype=np.float64) for s in signals]
+    power = np.zeros((len(signals), count))
+    weight = np.zeros(count)
+    for start, end, f0 in notes:
+        length = end - start
+        window = np.hanning(length)
+        block = np.stack([s[start:end] for s in signals]) * window
+        step = np.exp(-2j * np.pi * f0 * np.arange(length) / rate)
+        basis = np.ones(length, dtype=np.complex128)
+        for k in range(1, count + 1):
+            basis *= step  # exp(-2 pi i k f0 n / rate)
+            if k * f0 >= rate / 2:
+                break
+            amplitude = 2.0 * np.abs(block @ basis) / window.sum()
+            power[:, k - 1] += length * amplitude ** 2
+            weight[k - 1] += length
+    with np.errstate(divide="ignore", invalid="ignore"):
+        levels = 10.0 * np.log10(power / weight)
+    levels[:, weight == 0] = np.nan
+    return np.where(np.isnan(levels), np.nan, np.maximum(levels, LEVEL_FLOOR_DB))
+
+
+def describe(notes, rate):
+    """How the levels of harmonic_levels were measured, for a chart."""
+    seconds = sum(end - start for start, end, _ in notes) / rate
+    count = f"{len(notes)} steady note" + ("s" if len(notes) != 1 else "")
+    return (f"Level of each harmonic at exactly k \u00d7 the band fundamental, one Hann window over each "
+            f"steady note ({count}, {seconds:.1f} s; the first {SETTLE_S * 1000:.0f} ms of each left out). "
+            f"Where the sound is modulated, part of a harmonic's energy lies in sidebands a few hertz away, "
+            f"which this leaves out and the bands cut less.")

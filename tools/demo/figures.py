@@ -1,5 +1,7 @@
 """The demo report's pictures: spectrograms with the followed note drawn over
 them, and the level of every harmonic before and after the plug-in."""
+import textwrap
+
 import matplotlib
 
 matplotlib.use("Agg")
@@ -7,8 +9,10 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
 import analysis  # noqa: E402
+from looks import DEFAULT_PARAMS  # noqa: E402
 
 TOP_HZ = 1000.0            # bass: the shaped harmonics of low notes lie below this
+SPECTROGRAM_BLOCK = 4096   # about 85 ms at 48 kHz: resolves harmonics 43 Hz apart
 SPECTRUM_FLOOR_DB = -100.0
 TRACK_STEP = 240            # draw the track every 5 ms at 48 kHz
 MARKED_GAIN_DB = 1.0        # harmonics moved less than this are not drawn
@@ -18,11 +22,15 @@ BOOST_COLOUR = "#ffab00"
 NOTE_COLOUR = "#ff1744"
 INPUT_COLOUR = "#9e9e9e"
 OUTPUT_COLOUR = "#e53935"
+CAPTION_WIDTH = 150          # characters per line of a chart's caption
+MARKS_NOTE = (f"Marks: input level + the gain the shape puts on the harmonic. Each band is "
+              f"{DEFAULT_PARAMS['width']['f32']:g} % of the harmonic spacing wide, so a harmonic also takes part "
+              f"of its neighbours' gains: where they all cut, it is cut a dB or two more than its own gain.")
 
 
 def _draw_spectrogram(axis, samples, rate, title):
     with np.errstate(divide="ignore"):  # digital silence has no level
-        axis.specgram(samples, NFFT=analysis.BLOCK, Fs=rate, noverlap=analysis.BLOCK - 512,
+        axis.specgram(samples, NFFT=SPECTROGRAM_BLOCK, Fs=rate, noverlap=SPECTROGRAM_BLOCK - 512,
                       cmap=SPECTRUM_COLOURS, vmin=SPECTRUM_FLOOR_DB, vmax=-10.0, scale="dB",
                       mode="magnitude")
     axis.set_ylim(0.0, TOP_HZ)
@@ -66,13 +74,15 @@ def spectrogram_figure(path, signal, rate, track, input_samples, outputs, looks)
     plt.close(figure)
 
 
-def harmonics_figure(path, signal, levels_in, levels_out, looks):
+def harmonics_figure(path, signal, levels_in, levels_out, looks, method):
     """Per look: input and output level of each harmonic, and where the drawn
-    shape should have put the output."""
+    shape should have put the output; method says how the levels were measured."""
     count = len(levels_in)
     k = np.arange(1, count + 1)
-    figure, axes = plt.subplots(len(looks), 1, figsize=(11, 2.8 * len(looks)), sharex=True,
+    figure, axes = plt.subplots(len(looks), 1, figsize=(11, 0.9 + 2.8 * len(looks)), sharex=True,
                                 constrained_layout=True)
+    caption = "\n".join(textwrap.wrap(f"{method} {MARKS_NOTE}", CAPTION_WIDTH))
+    figure.suptitle(caption, x=0.01, ha="left", fontsize=9, color="#424242")
     for axis, look, out in zip(np.atleast_1d(axes), looks, levels_out):
         expected = levels_in + np.array([look.effective_gain(int(h)) for h in k])
         finite = np.concatenate([levels_in[np.isfinite(levels_in)], out[np.isfinite(out)]])
@@ -94,10 +104,14 @@ def harmonics_figure(path, signal, levels_in, levels_out, looks):
     plt.close(figure)
 
 
-def no_note_figure(path, signal):
+def no_note_figure(path, signal, followed):
+    """In place of the harmonic levels: followed tells whether any note was followed at all."""
+    steady_s = analysis.SETTLE_S + analysis.MIN_STEADY_S
+    text = (f"{signal}: no followed note stayed voiced on one band fundamental for {steady_s:g} s, so no harmonic "
+            f"was steady long enough to measure" if followed else
+            f"{signal}: no note was followed, so there are no harmonics to measure")
     figure, axis = plt.subplots(figsize=(11, 2))
     axis.axis("off")
-    axis.text(0.5, 0.5, f"{signal}: no note was followed, so there are no harmonics to measure",
-              ha="center", va="center", fontsize=12)
+    axis.text(0.5, 0.5, text, ha="center", va="center", fontsize=12)
     figure.savefig(path, dpi=90)
     plt.close(figure)

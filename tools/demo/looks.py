@@ -49,20 +49,22 @@ class Look:
         low, high = EFFECTIVE_GAIN_LIMITS_DB
         return min(high, max(low, g))
 
-    def state_document(self):
-        params = dict(DEFAULT_PARAMS)
-        params["tilt"] = {"f32": float(self.tilt)}
-        params["odd-even"] = {"f32": float(self.odd_even)}
-        params["harmonics"] = {"i32": int(self.harmonics)}
+    def state_document(self, params=None):
+        """The saved document; params: saved values by id that replace the look's own."""
+        saved = dict(DEFAULT_PARAMS)
+        saved["tilt"] = {"f32": float(self.tilt)}
+        saved["odd-even"] = {"f32": float(self.odd_even)}
+        saved["harmonics"] = {"i32": int(self.harmonics)}
+        saved.update(params or {})
         fields = {
             "editor": compact({"size": list(DEFAULT_EDITOR_SIZE)}),
             "vorel-gains": compact([float(g) for g in self.gains]),
         }
-        return compact({"version": PLUGIN_VERSION, "params": params, "fields": fields})
+        return compact({"version": PLUGIN_VERSION, "params": saved, "fields": fields})
 
-    def state_blob(self):
+    def state_blob(self, params=None):
         """The bytes the plug-in saves: 8-byte little-endian length, then the document."""
-        document = self.state_document().encode("utf-8")
+        document = self.state_document(params).encode("utf-8")
         return struct.pack("<Q", len(document)) + document
 
 

@@ -11,16 +11,25 @@ import csv
 import html
 import json
 import os
+import shutil
 import subprocess
 import sys
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree clean
+import numpy as np  # noqa: E402
+from scipy.io import wavfile  # noqa: E402
+
 import analysis  # noqa: E402
 import figures  # noqa: E402
+import reference  # noqa: E402
 from looks import HARMONIC_COUNT, LOOKS  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
+REFERENCE_RATE = 48000
+EDITOR_PICTURE = "editor.png"
+EDITOR_FRAMES = 50          # 2 s of the editor following the signal
+EDITOR_TIMEOUT_S = 180
 
 
 class DemoError(Exception):
@@ -61,12 +70,25 @@ def score_signals(tools, out):
     return signals, table
 
 
+def write_reference_input(out):
+    """The steady sawtooth, beside the test signals' inputs."""
+    wavfile.write(out / "input" / f"{reference.NAME}.wav", REFERENCE_RATE, reference.sawtooth(REFERENCE_RATE))
+
+
 def write_states(out):
+    """Each look as a saved state, and the same with the pitch source on the
+    sawtooth's fixed note."""
     states = out / "states"
     states.mkdir(parents=True, exist_ok=True)
     for look in LOOKS:
         (states / f"{look.key}.state").write_bytes(look.state_blob())
+        (states / f"{look.key}-fixed-note.state").write_bytes(look.state_blob(reference.fixed_note_params()))
     return states
+
+
+def state_for(states, look, signal):
+    suffix = "-fixed-note" if signal == reference.NAME else ""
+    return states / f"{look.key}{suffix}.state"
 
 
 def render_all(tools, out, signals, states, jobs):
@@ -78,10 +100,40 @@ def render_all(tools, out, signals, states, jobs):
             work.append([tools["host"], "render", tools["plugin"],
                          out / "input" / f"{stem(signal)}.wav",
                          out / "output" / look.key / f"{stem(signal)}.wav",
-                         "--state", states / f"{look.key}.state", "--trim-latency"])
+                         "--state", state_for(states, look, signal), "--trim-latency"])
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for _ in pool.map(run, work):
             pass
+
+
+def picture_editor(tools, out, states):
+    """The editor with the first look drawn, while it follows "growl", on a
+    virtual display; returns why there is no picture, or None."""
+    xvfb_run = shutil.which("xvfb-run")
+    if not xvfb_run:
+        return "xvfb-run is not installed"
+    path = out / "pictures" / EDITOR_PICTURE
+    path.unlink(missing_ok=True)
+    command = [xvfb_run, "-a", "-s", "-screen 0 1280x800x24", tools["host"], "gui", tools["plugin"],
+               "--signal", "growl", "--state", state_for(states, LOOKS[0], "growl"),
+               "--screenshot", path, "--frames", str(EDITOR_FRAMES)]
+    try:
+        result = subprocess.run([str(c) for c in command], capture_output=True, text=True,
+                                timeout=EDITOR_TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        return f"the editor did not close within {EDITOR_TIMEOUT_S} s"
+    if result.returncode != 0 or not path.exists():
+        lines = (result.stderr.strip() or result.stdout.strip() or "no message").splitlines()
+        return f"the virtual display or the editor failed ({lines[-1]})"
+    return None
+
+
+def read_track(out, signal, length):
+    """(voiced, followed note) per sample: the tracker's for a test signal, the
+    fixed note throughout for the sawtooth."""
+    if signal == reference.NAME:
+        return np.ones(length, dtype=bool), np.full(length, float(reference.NOTE))
+    return analysis.read_track(out / "tracks" / f"{stem(signal)}.track.csv")
 
 
 def picture_signal(out, signal, level_rows):
@@ -89,19 +141,20 @@ def picture_signal(out, signal, level_rows):
     name = stem(signal)
     samples, rate = analysis.read_mono(out / "input" / f"{name}.wav")
     outputs = [analysis.read_mono(out / "output" / look.key / f"{name}.wav")[0] for look in LOOKS]
-    voiced, note = analysis.read_track(out / "tracks" / f"{name}.track.csv")
+    voiced, note = read_track(out, signal, len(samples))
     figures.spectrogram_figure(pictures / f"{name}-spectrogram.png", signal, rate, (voiced, note),
                                samples, outputs, LOOKS)
 
-    fundamental = analysis.band_fundamental(voiced, note)
-    starts = analysis.steady_blocks(fundamental, min(len(samples), *(len(o) for o in outputs)))
+    length = min(len(samples), *(len(o) for o in outputs))
+    fundamental = analysis.band_fundamental(voiced[:length], note[:length])
+    notes = analysis.steady_notes(fundamental, rate)
     harmonics_path = pictures / f"{name}-harmonics.png"
-    if not starts:
-        figures.no_note_figure(harmonics_path, signal)
+    if not notes:
+        figures.no_note_figure(harmonics_path, signal, np.isfinite(fundamental).any())
         return
-    levels_in = analysis.harmonic_levels(samples, rate, fundamental, starts, HARMONIC_COUNT)
-    levels_out = [analysis.harmonic_levels(o, rate, fundamental, starts, HARMONIC_COUNT) for o in outputs]
-    figures.harmonics_figure(harmonics_path, signal, levels_in, levels_out, LOOKS)
+    levels_in, *levels_out = analysis.harmonic_levels([samples, *outputs], rate, notes, HARMONIC_COUNT)
+    figures.harmonics_figure(harmonics_path, signal, levels_in, levels_out, LOOKS,
+                             analysis.describe(notes, rate))
     for look, out_levels in zip(LOOKS, levels_out):
         for k in range(1, HARMONIC_COUNT + 1):
             level_rows.append([signal, look.key, k, levels_in[k - 1], out_levels[k - 1],
@@ -116,41 +169,75 @@ def write_levels(out, rows):
             writer.writerow([signal, look, k, f"{level_in:.2f}", f"{level_out:.2f}", f"{gain:.4g}"])
 
 
-def write_index(out, signals, table):
+def players(signal):
+    """An audio player for the input and for each look's output."""
+    name = stem(signal)
+    sources = [("input", f"input/{name}.wav")] + [(l.title, f"output/{l.key}/{name}.wav") for l in LOOKS]
+    return "<div class='players'>" + "".join(
+        f"<figure><figcaption>{html.escape(label)}</figcaption>"
+        f"<audio controls preload='none' src='{html.escape(path)}'></audio></figure>" for label, path in sources
+    ) + "</div>"
+
+
+def editor_section(missing_reason):
+    if missing_reason is None:
+        return (f"<img class='editor' src='pictures/{EDITOR_PICTURE}' alt='The Vorel editor'>"
+                f"<p class='caption'>The editor with {html.escape(LOOKS[0].title)} drawn, following "
+                "&ldquo;growl&rdquo;.</p>")
+    return f"<p class='caption'>No picture of the editor: {html.escape(missing_reason)}.</p>"
+
+
+def write_index(out, signals, table, editor_missing):
     looks = "".join(f"<li><b>{html.escape(l.title)}</b>: {html.escape(l.description)}</li>" for l in LOOKS)
     sections = []
-    for signal in signals:
+    for signal in [reference.NAME] + signals:
         name = stem(signal)
+        intro = ""
+        if signal == reference.NAME:
+            intro = (f"<p>A steady sawtooth with the pitch source on its note, F1 "
+                     f"({reference.fundamental_hz():.2f} Hz): every harmonic is a steady partial on its band, "
+                     "so the bars show what the bands do to each harmonic.</p>")
         sections.append(
-            f"<h2>{html.escape(signal)}</h2>"
-            f"<p><a href='input/{name}.wav'>input</a> &middot; "
-            + " &middot; ".join(f"<a href='output/{l.key}/{name}.wav'>{html.escape(l.title)}</a>" for l in LOOKS)
-            + f"</p><img src='pictures/{name}-spectrogram.png'><img src='pictures/{name}-harmonics.png'>")
+            f"<h2>{html.escape(signal)}</h2>{intro}{players(signal)}"
+            f"<img src='pictures/{name}-spectrogram.png' alt='{html.escape(signal)}: spectrograms'>"
+            f"<img src='pictures/{name}-harmonics.png' alt='{html.escape(signal)}: harmonic levels'>")
     (out / "index.html").write_text(
         "<!doctype html><meta charset='utf-8'><title>Vorel demo report</title>"
-        "<style>body{font-family:sans-serif;max-width:1000px;margin:auto}img{max-width:100%}</style>"
-        "<h1>Vorel demo report</h1><p>The pitch tracker on the eight test signals "
+        "<style>body{font-family:sans-serif;max-width:1000px;margin:auto}img{max-width:100%}"
+        ".players{display:flex;flex-wrap:wrap;gap:8px 16px;margin:8px 0}figure{margin:0}"
+        "figcaption{font-size:0.85em;color:#555}audio{width:230px}.caption{color:#555}</style>"
+        "<h1>Vorel demo report</h1>"
+        + editor_section(editor_missing)
+        + "<p>The pitch tracker on the eight test signals "
         "(<a href='scores.csv'>CSV</a>, <a href='scores.json'>JSON</a>):</p>"
         f"<pre>{html.escape(table)}</pre><p>Shapes rendered:</p><ul>{looks}</ul>"
-        "<p>Measured harmonic levels: <a href='harmonic-levels.csv'>harmonic-levels.csv</a>.</p>"
+        "<p>Each harmonic's level is measured over whole steady notes, at exactly its frequency "
+        "(<a href='harmonic-levels.csv'>harmonic-levels.csv</a>); the charts say how.</p>"
         + "".join(sections))
 
 
 def make_report(build, out, jobs):
+    """Writes the report; returns the score table."""
     tools = tools_in(build)
     out.mkdir(parents=True, exist_ok=True)
     (out / "pictures").mkdir(exist_ok=True)
     print("scoring the pitch tracker ...", flush=True)
     signals, table = score_signals(tools, out)
+    write_reference_input(out)
     states = write_states(out)
-    print(f"rendering {len(signals)} signals with {len(LOOKS)} shapes ...", flush=True)
-    render_all(tools, out, signals, states, jobs)
+    everything = [reference.NAME] + signals
+    print(f"rendering {len(everything)} signals with {len(LOOKS)} shapes ...", flush=True)
+    render_all(tools, out, everything, states, jobs)
+    print("taking a picture of the editor ...", flush=True)
+    editor_missing = picture_editor(tools, out, states)
+    if editor_missing:
+        print(f"demo: no picture of the editor: {editor_missing}; going on without it", flush=True)
     print("drawing ...", flush=True)
     level_rows = []
-    for signal in signals:
+    for signal in everything:
         picture_signal(out, signal, level_rows)
     write_levels(out, level_rows)
-    write_index(out, signals, table)
+    write_index(out, signals, table, editor_missing)
     return table
 
 

@@ -31,6 +31,13 @@ public:
     virtual bool unregister_timer(clap_id timer_id) = 0;
     // Asks the host to call Editor::on_main_thread soon. Any thread.
     virtual void request_callback() = 0;
+    // Tells the host that the saved state changed in a way it cannot see (a
+    // drawn gain, the window size; not a parameter), once per finished edit.
+    virtual void mark_dirty() = 0;
+    // (Linux) Asks the host to watch a file descriptor for reading and to call
+    // Editor::on_fd when it is readable; false when the host cannot.
+    virtual bool register_fd(int fd) = 0;
+    virtual bool unregister_fd(int fd) = 0;
 
 protected:
     ~EditorHost() = default;
@@ -54,6 +61,9 @@ public:
 
     // Records the host's scale factor (finite and above 0).
     virtual bool set_scale(double scale);
+    // The host shows or hides the embedded window (it stays open either way).
+    virtual bool show() { return true; }
+    virtual bool hide() { return true; }
     // The editor size times the scale.
     virtual Size size() const { return scaled(size_.get(), scale_); }
     // Succeeds only for the size the editor already has.
@@ -61,6 +71,8 @@ public:
 
     // A host timer registered through EditorHost fired.
     virtual void on_timer(clap_id) {}
+    // A file descriptor registered through EditorHost is readable.
+    virtual void on_fd(int) {}
     // The host's answer to EditorHost::request_callback, on the main thread.
     virtual void on_main_thread() {}
     // Parameter values changed behind the editor's back (an applied edit or a

@@ -18,6 +18,10 @@ std::string json_number(float value);
 // including texts that do not give a finite float.
 std::optional<float> parse_decimal(std::string_view text);
 
+// A double (as JSON numbers are read) in single precision, saturating at the
+// largest finite float instead of overflowing to infinity; NaN stays NaN.
+float saturating_float(double value);
+
 // The text without leading and trailing white space.
 std::string_view trim(std::string_view text);
 

@@ -10,7 +10,8 @@ namespace framework {
 std::string json_float_array(std::span<const float> values);
 
 // Fills `out` from a JSON array of exactly out.size() numbers (null reads as
-// NaN). False, with `out` untouched, for any other text.
+// NaN, a number beyond single precision as the largest float of its sign).
+// False, with `out` untouched, for any other text.
 bool parse_json_float_array(std::string_view text, std::span<float> out);
 
 }  // namespace framework

@@ -8,12 +8,25 @@
 
 namespace framework {
 
+// Which held notes a release applies to. A field of -1 matches every note
+// (CLAP's wildcard); a note-on always names its port, channel and key.
+struct NoteAddress {
+    int16_t port = -1;
+    int16_t channel = -1;
+    int16_t key = -1;
+    int32_t note_id = -1;
+};
+
 struct NoteEvent {
     enum class Kind : uint8_t { NoteOn, NoteOff, Choke };
     Kind kind = Kind::NoteOn;
-    uint8_t note = 0;        // 0..127
+    uint8_t note = 0;        // 0..127; for a release with address.key -1, 0
     float velocity = 0.0f;   // 0..1
     uint32_t timing = 0;     // sample index within the piece
+    NoteAddress address{};   // MIDI all-notes-off is a NoteOff of every key on its channel
+
+    // A release of every held key that matches the rest of the address.
+    bool any_key() const { return kind != Kind::NoteOn && address.key < 0; }
 };
 
 class NoteEvents {
@@ -33,7 +46,10 @@ private:
     uint32_t piece_start_ = 0;
 };
 
-// A note event from one host event, or nullopt for any other kind.
+// A note event from one host event, or nullopt for any other kind. A note-on
+// needs a key of 0..127; a note-off or choke may leave port, channel, key or
+// note id open (-1). MIDI control changes 120 (all sound off) and 123 (all
+// notes off) release every key of their channel.
 std::optional<NoteEvent> decode_note_event(const clap_event_header_t& header);
 
 }  // namespace framework

@@ -3,9 +3,9 @@
 // audio thread and the editor read and write them without locks.
 //
 // A parameter keeps its unmodulated plain value and a modulation offset on the
-// normalized scale; the current value is computed from both when read. Plain
-// values are stored exactly as set (a loaded state may leave one outside the
-// range); only the normalized forms are clamped to 0..1.
+// normalized scale; the current value is computed from both when read. Every
+// route in (normalized values, texts, saved states) keeps the plain value
+// finite and within the range, so no parameter ever holds NaN or infinity.
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -45,7 +45,8 @@ public:
     virtual double default_normalized() const = 0;
     // Sets the unmodulated value; the argument is clamped to 0..1, NaN is ignored.
     void set_normalized(double normalized);
-    // Host modulation: an offset on the normalized scale (0 = none).
+    // Host modulation: an offset on the normalized scale (0 = none), kept
+    // within -1..1 (NaN gives 0).
     void set_modulation(double offset);
     double modulation() const { return modulation_.load(std::memory_order_relaxed); }
 
@@ -60,7 +61,8 @@ public:
     virtual std::optional<double> parse(std::string_view text) const = 0;
 
     // The unmodulated value for the saved state, and restoring it. A value of
-    // another kind is ignored (returns false); nothing is clamped.
+    // another kind is ignored (returns false); one of the right kind is brought
+    // into the range first (see each kind's in_range).
     virtual ParamValue saved_value() const = 0;
     virtual bool load_value(const ParamValue& value) = 0;
 
@@ -102,7 +104,7 @@ public:
     ParamValue saved_value() const override { return unmodulated(); }
     bool load_value(const ParamValue& value) override {
         const auto* plain = std::get_if<T>(&value);
-        if (plain) set(*plain);
+        if (plain) set(derived().in_range(*plain));
         return plain != nullptr;
     }
 
@@ -129,6 +131,8 @@ public:
     const std::string& unit() const { return unit_; }
     double normalize(float plain) const;
     float plain_at(double normalized) const;
+    // A loaded value: clamped to the range; not finite, the default.
+    float in_range(float plain) const;
 
     std::string text(double normalized) const override;
     std::optional<double> parse(std::string_view text) const override;
@@ -155,6 +159,8 @@ public:
     int32_t max() const { return max_; }
     double normalize(int32_t plain) const;
     int32_t plain_at(double normalized) const;
+    // A loaded value: clamped to min..max.
+    int32_t in_range(int32_t plain) const;
 
     std::string text(double normalized) const override;
     std::optional<double> parse(std::string_view text) const override;
@@ -179,10 +185,12 @@ public:
     std::span<const EnumVariant> variants() const { return variants_; }
     double normalize(int32_t index) const;
     int32_t plain_at(double normalized) const;
+    // A loaded index: one without a variant gives the default.
+    int32_t in_range(int32_t index) const;
 
     std::string text(double normalized) const override;
     std::optional<double> parse(std::string_view text) const override;
-    // The stable id; an index without a variant (loaded from a state) as its number.
+    // The stable id of the variant.
     ParamValue saved_value() const override;
     // A stable id (an unknown one is ignored) or a variant index.
     bool load_value(const ParamValue& value) override;
@@ -198,6 +206,7 @@ public:
 
     double normalize(bool on) const { return on ? 1.0 : 0.0; }
     bool plain_at(double normalized) const { return normalized >= 0.5; }
+    bool in_range(bool on) const { return on; }
 
     std::string text(double normalized) const override;
     std::optional<double> parse(std::string_view text) const override;

@@ -1,9 +1,12 @@
 #pragma once
 // The editor's way to change parameters so that the host records them:
-// begin a gesture, set normalized values, end the gesture. Each call queues one
-// edit and asks the host for a parameter flush; it never blocks. The framework
-// hands the edits to the host in order after the next processed piece of a
-// block (or in the host's flush), applying each value to its parameter then.
+// begin a gesture, set normalized values, end the gesture. A value takes
+// effect on its parameter at once, so what the host reads (its value, a state
+// saved now) and the next processed block follow the edit even while the host
+// is not processing. Each call also queues one edit and asks the host for a
+// parameter flush; it never blocks. The framework hands the queued edits to
+// the host in order after the next processed piece of a block (or in the
+// host's flush), as gesture and value events.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,7 +22,7 @@ struct ParamEdit {
     enum class Kind : uint8_t { Begin, Value, End };
     Kind kind = Kind::Value;
     clap_id param = 0;
-    float normalized = 0.0f;  // Value only
+    double normalized = 0.0;  // Value only: the unmodulated value as the parameter took it
 };
 
 class ParamSetter {
@@ -29,8 +32,9 @@ public:
 
     explicit ParamSetter(std::function<void()> request_flush);
 
+    // Main (GUI) thread.
     void begin_set(const Param& param);
-    void set_normalized(const Param& param, float normalized);
+    void set_normalized(Param& param, double normalized);
     void end_set(const Param& param);
 
     // Framework side: the oldest pending edit.

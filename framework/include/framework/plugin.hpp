@@ -3,6 +3,7 @@
 // hands it: the audio layout and buffer configuration at initialisation, and
 // per piece of a block the main buffer and the piece's note events.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -45,13 +46,33 @@ struct AudioBlock {
     uint32_t frames = 0;
 };
 
+// What one activation builds for processing (the engine, say). Made by
+// Plugin::initialize outside the plug-in lock, taken in by Plugin::commit under
+// it, and destroyed outside it once a later commit has replaced it.
+class Activation {
+public:
+    virtual ~Activation() = default;
+    // Clears its audio history as Plugin::reset would once committed. Main
+    // thread, before commit (a state loaded while active).
+    virtual void reset() = 0;
+};
+
 class Plugin {
 public:
     virtual ~Plugin() = default;
 
-    // Main thread (activation, state load), under the plug-in lock.
-    virtual bool initialize(const AudioLayout& layout, const BufferConfig& buffer,
-                            InitContext& context) = 0;
+    // Main thread (activation, state load), outside the plug-in lock: process
+    // may be running, so this touches nothing that process uses. Builds what
+    // an activation with `layout` and `buffer` needs and reports its latency
+    // through `context`; null refuses the activation.
+    virtual std::unique_ptr<Activation> initialize(const AudioLayout& layout, const BufferConfig& buffer,
+                                                   InitContext& context) = 0;
+    // Main thread, under the plug-in lock, so the audio thread may be waiting:
+    // no allocation, no waiting, nothing destroyed. Makes `activation` the one
+    // process uses and returns the one it replaces (null if none), which the
+    // framework destroys after the lock. `was_reset`: the activation was reset,
+    // and the plug-in's own counts restart as in reset().
+    virtual std::unique_ptr<Activation> commit(std::unique_ptr<Activation> activation, bool was_reset) = 0;
     // Audio thread, under the plug-in lock.
     virtual void reset() = 0;
     virtual clap_process_status process(AudioBlock& block, NoteEvents& events) = 0;

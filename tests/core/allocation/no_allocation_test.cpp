@@ -72,7 +72,7 @@ namespace {
 
 // Plays through every source: tone on and off, MIDI notes past the queue and
 // held-note limits, settings changes, invalid records, snapshots and a reset.
-void exercise(Engine& engine, const std::vector<float>& tone) {
+void exercise(Engine& engine, const std::vector<float>& tone, std::vector<float>& block) {
     for (const Source source : {Source::Audio, Source::Midi, Source::Note}) {
         Settings s;
         s.source = source;
@@ -87,6 +87,13 @@ void exercise(Engine& engine, const std::vector<float>& tone) {
             engine.process({x, 0.5f * x});
             if (i % 1600 == 0) static_cast<void>(engine.snapshot());
         }
+        // The block path, in place, with blocks from 1 to 4096 frames and notes between them.
+        for (std::size_t start = 0, size = 1; start + size <= block.size(); start += size, size = size * 7 % 4096 + 1) {
+            engine.note_on(static_cast<uint8_t>(30 + size % 40));
+            engine.process({block.data() + start, nullptr, block.data() + start, nullptr}, size);
+            if (size % 3 == 0) engine.note_off(static_cast<uint8_t>(30 + size % 40));
+            static_cast<void>(engine.snapshot());
+        }
         s.tilt = 100.0f;
         static_cast<void>(engine.apply(s));
         engine.reset();
@@ -97,8 +104,9 @@ void exercise(Engine& engine, const std::vector<float>& tone) {
 TEST(NoAllocation, AudioThreadOperationsNeverTouchTheHeap) {
     Engine engine = testing::make_engine(Settings{});
     const auto tone = testing::sine(48000.0f, 98.0f, 0.5f, 48000);
+    std::vector<float> block = tone;
     HeapWatch watch;
-    exercise(engine, tone);
+    exercise(engine, tone, block);
     const std::size_t calls = watch.calls();
     EXPECT_EQ(calls, 0u);
 }

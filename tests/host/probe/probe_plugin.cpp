@@ -2,7 +2,8 @@
 // frames in a stereo or mono layout that adds a unit impulse to the output at
 // the frame of every note-on it receives, so event timing can be checked
 // exactly. Built in variants that refuse at one step of the lifecycle
-// (PROBE_REFUSE: 1 entry init, 2 plug-in init, 3 activate).
+// (PROBE_REFUSE: 1 entry init, 2 plug-in init, 3 activate) or that go wrong
+// (4: a NaN output sample in every 50th block).
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Probe {
     uint32_t channels = 2;
     std::vector<std::vector<float>> ring;
     uint32_t ring_at = 0;
+    uint32_t blocks = 0;
 };
 
 Probe& probe(const clap_plugin_t* p) { return *static_cast<Probe*>(p->plugin_data); }
@@ -122,6 +124,9 @@ clap_process_status plugin_process(const clap_plugin_t* p, const clap_process_t*
             slot = process->audio_inputs[0].data32[c][i] + mark;
         }
         self.ring_at = (self.ring_at + 1) % k_latency;
+    }
+    if (PROBE_REFUSE == 4 && ++self.blocks % 50 == 0 && process->frames_count > 0) {
+        process->audio_outputs[0].data32[0][0] = __builtin_nanf("");
     }
     return clap_abi::process_continue;
 }

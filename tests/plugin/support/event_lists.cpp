@@ -9,8 +9,8 @@ clap_event_header_t header(uint32_t size, uint32_t time, uint16_t type) {
     return {size, time, clap_abi::k_core_event_space, type, 0};
 }
 
-clap_event_note_t note(uint16_t type, uint32_t time, int16_t key, double velocity) {
-    return {header(sizeof(clap_event_note_t), time, type), -1, 0, 0, key, velocity};
+clap_event_note_t note(uint16_t type, uint32_t time, int16_t key, int16_t channel, double velocity) {
+    return {header(sizeof(clap_event_note_t), time, type), -1, 0, channel, key, velocity};
 }
 
 }  // namespace
@@ -27,16 +27,16 @@ InputEvents::InputEvents() {
     };
 }
 
-InputEvents& InputEvents::note_on(uint32_t time, int16_t key, double velocity) {
-    return add(note(clap_abi::event_note_on, time, key, velocity));
+InputEvents& InputEvents::note_on(uint32_t time, int16_t key, double velocity, int16_t channel) {
+    return add(note(clap_abi::event_note_on, time, key, channel, velocity));
 }
 
-InputEvents& InputEvents::note_off(uint32_t time, int16_t key) {
-    return add(note(clap_abi::event_note_off, time, key, 0.0));
+InputEvents& InputEvents::note_off(uint32_t time, int16_t key, int16_t channel) {
+    return add(note(clap_abi::event_note_off, time, key, channel, 0.0));
 }
 
-InputEvents& InputEvents::choke(uint32_t time, int16_t key) {
-    return add(note(clap_abi::event_note_choke, time, key, 0.0));
+InputEvents& InputEvents::choke(uint32_t time, int16_t key, int16_t channel) {
+    return add(note(clap_abi::event_note_choke, time, key, channel, 0.0));
 }
 
 InputEvents& InputEvents::midi(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2) {

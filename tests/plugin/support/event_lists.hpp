@@ -14,9 +14,10 @@ public:
     InputEvents(const InputEvents&) = delete;
     InputEvents& operator=(const InputEvents&) = delete;
 
-    InputEvents& note_on(uint32_t time, int16_t key, double velocity);
-    InputEvents& note_off(uint32_t time, int16_t key);
-    InputEvents& choke(uint32_t time, int16_t key);
+    // Notes on port 0; a key or channel of -1 addresses every one.
+    InputEvents& note_on(uint32_t time, int16_t key, double velocity, int16_t channel = 0);
+    InputEvents& note_off(uint32_t time, int16_t key, int16_t channel = 0);
+    InputEvents& choke(uint32_t time, int16_t key, int16_t channel = 0);
     InputEvents& midi(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
     InputEvents& param_value(uint32_t time, clap_id param, double value);
     InputEvents& param_mod(uint32_t time, clap_id param, double amount);

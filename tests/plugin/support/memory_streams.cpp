@@ -24,7 +24,7 @@ MemoryInput::MemoryInput(std::vector<uint8_t> bytes, uint64_t chunk)
         auto& self = *static_cast<MemoryInput*>(stream->ctx);
         const uint64_t left = self.bytes.size() - self.position;
         const uint64_t count = std::min({size, self.chunk, left});
-        if (count > 0) std::memcpy(data, self.bytes.data() + self.position, count);
+        if (count > 0) std::memcpy(data, self.bytes.data() + self.position, count);  // an empty vector has no data
         self.position += count;
         return static_cast<int64_t>(count);
     };

@@ -159,6 +159,15 @@ uint32_t TestPlugin::latency() const {
 
 uint32_t TestPlugin::tail() const { return extension<clap_plugin_tail_t>(clap_abi::k_ext_tail)->get(plugin_); }
 
+std::string json_escaped(const std::string& json) {
+    std::string text;
+    for (char c : json) {
+        if (c == '"') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
 std::vector<uint8_t> state_blob(const std::string& document) {
     std::vector<uint8_t> blob(8);
     const uint64_t size = document.size();

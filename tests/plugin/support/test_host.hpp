@@ -85,6 +85,8 @@ private:
 
 // A state blob: the 8-byte little-endian length, then `document`.
 std::vector<uint8_t> state_blob(const std::string& document);
+// `json` with its quotes escaped, as it stands inside a JSON string (a field's text).
+std::string json_escaped(const std::string& json);
 // The document of a blob (no length check).
 std::string state_document(const std::vector<uint8_t>& blob);
 

@@ -12,6 +12,7 @@
 #include "render.hpp"
 #include "session.hpp"
 #include "state.hpp"
+#include "stress.hpp"
 #include "table.hpp"
 
 namespace host {
@@ -186,7 +187,7 @@ Status run_gui_command(const Options& o) {
     std::vector<GuiInstance> instances;
     for (uint32_t i = 0; i < o.gui.instances; ++i) {
         // The gui host comes first: the plug-in may call it until destroyed.
-        auto gui_host = std::make_unique<GuiHost>(o.gui.timer_support);
+        auto gui_host = std::make_unique<GuiHost>(o.gui.timer_support, o.gui.fd_support);
         Outcome<std::unique_ptr<Session>> session =
             instances.empty() ? Session::open(o.files[0], gui_host.get())
                               : instances.front().session->another(gui_host.get());
@@ -196,7 +197,8 @@ Status run_gui_command(const Options& o) {
         instances.push_back({std::move(gui_host), std::move(session).value()});
     }
     dsp::WavData& wav = input.value();
-    return run_gui(std::move(instances), o.gui, LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate});
+    return run_gui(std::move(instances), o.gui, LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate},
+                   o.block);
 }
 
 }  // namespace
@@ -208,6 +210,7 @@ Status run_command(const Options& o) {
         case Command::StateSave: return run_state_save(o);
         case Command::StateLoad: return run_state_load(o);
         case Command::Gui: return run_gui_command(o);
+        case Command::Stress: return run_stress(o.files[0], o.stress);
         case Command::Help: break;
     }
     std::fputs(k_usage, stdout);

@@ -20,8 +20,9 @@ struct GuiInstance {
 };
 
 // The editors of all instances, open at the same time, each in its own
-// window. The plug-ins are destroyed here, before the host's windows (unless
-// the options say otherwise).
-Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal);
+// window; the audio runs in blocks of `block` frames. The plug-ins are
+// destroyed here, before the host's windows (unless the options say otherwise).
+Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
+               uint32_t block);
 
 }  // namespace host

@@ -53,14 +53,14 @@ Status set_size(GuiOptions& o, const std::string& text) {
     return Done{};
 }
 
-Status set_scale(GuiOptions& o, const std::string& text) {
+Status set_scale(std::optional<double>& target, std::string_view name, const std::string& text) {
     // from_chars for double is missing from some of the standard libraries we build with.
     char* end = nullptr;
     const double scale = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || !(scale >= k_min_scale && scale <= k_max_scale)) {
-        return fail("--scale needs a factor from 0.25 to 8, got \"" + text + "\"");
+        return fail(std::string(name) + " needs a factor from 0.25 to 8, got \"" + text + "\"");
     }
-    o.scale = scale;
+    target = scale;
     return Done{};
 }
 
@@ -81,6 +81,30 @@ Status set_drag(GuiOptions& o, const std::string& text) {
         return fail("--drag-grip needs DX,DY in pixels, got \"" + text + "\"");
     }
     o.drag_grip = GripDrag{drag->first, drag->second};
+    return Done{};
+}
+
+Status add_drag(GuiOptions& o, const std::string& text) {
+    const std::size_t split = text.find(',', text.find(',') + 1);  // X,Y | DX,DY
+    const auto from = split == std::string::npos ? std::nullopt : parse_pair<int>(text.substr(0, split), ',');
+    const auto by = split == std::string::npos ? std::nullopt : parse_pair<int>(text.substr(split + 1), ',');
+    const auto fits = [](int v) { return std::abs(v) <= static_cast<int>(k_max_side); };
+    if (!from || !by || from->first < 0 || from->second < 0 || !fits(from->first) || !fits(from->second) ||
+        !fits(by->first) || !fits(by->second)) {
+        return fail("--drag needs X,Y,DX,DY in the editor's pixels, got \"" + text + "\"");
+    }
+    o.drags.push_back(PointerDrag{{from->first, from->second}, {by->first, by->second}});
+    return Done{};
+}
+
+// A frame count from 0 to the largest run.
+Status set_frame_count(uint32_t& target, std::string_view name, const std::string& text) {
+    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+    if (!n || *n > k_max_frames) {
+        return fail(std::string(name) + " needs a count from 0 to " + std::to_string(k_max_frames) + ", got \"" + text +
+                    "\"");
+    }
+    target = *n;
     return Done{};
 }
 
@@ -110,14 +134,19 @@ Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& v
     else if (name == "--screenshot") o.screenshot = value;
     else if (name == "--frames") return set_frames(o, value);
     else if (name == "--size") return set_size(o, value);
-    else if (name == "--scale") return set_scale(o, value);
+    else if (name == "--scale") return set_scale(o.scale, name, value);
+    else if (name == "--rescale") return set_scale(o.rescale, name, value);
     else if (name == "--click") return add_click(o, value);
+    else if (name == "--drag") return add_drag(o, value);
     else if (name == "--drag-grip") return set_drag(o, value);
+    else if (name == "--stopped-frames") return set_frame_count(o.stopped_frames, name, value);
+    else if (name == "--flush-every") return set_frame_count(o.flush_every, name, value);
     else if (name == "--reopen") return set_reopen(o, value);
     else if (name == "--instances") return set_instances(o, value);
     else if (name == "--leave-open") o.leave_open = true;
     else if (name == "--close-window-first") o.close_window_first = true;
     else if (name == "--no-timer-support") o.timer_support = false;
+    else if (name == "--no-fd-support") o.fd_support = false;
     else return fail("unknown option " + std::string(name));
     return Done{};
 }

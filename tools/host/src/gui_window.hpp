@@ -39,9 +39,14 @@ public:
 
     // Serves the window system until `deadline`: our window's events and, on
     // Windows, every message of this thread, the embedded editor's included.
-    void serve_until(Clock::time_point deadline);
+    // Returns early with those of `watched` (file descriptors, Linux) that
+    // became readable.
+    std::vector<int> serve_until(Clock::time_point deadline, const std::vector<int>& watched = {});
     // The user closed the window.
     bool closed() const;
+    // Where the keyboard focus is: "host" (our window), "editor" (the
+    // embedded one) or "elsewhere".
+    std::string keyboard_focus() const;
 
     // The client area as it is on screen, the editor included.
     Outcome<Image> capture() const;

@@ -113,20 +113,26 @@ void GuiWindow::resize(uint32_t width, uint32_t height) {
     SetWindowPos(state_->window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void GuiWindow::serve_until(Clock::time_point deadline) {
+// Returns at the deadline even while messages keep coming (an editor whose
+// frames take longer than its timer's period always has the next one waiting).
+std::vector<int> GuiWindow::serve_until(Clock::time_point deadline, const std::vector<int>&) {
     for (;;) {
-        // An editor that draws slower than its timer ticks always has a
-        // message waiting: the deadline is kept all the same.
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (Clock::now() < deadline && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
-            if (Clock::now() >= deadline) return;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return;
+        if (left <= 0) return {};
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
     }
+}
+
+std::string GuiWindow::keyboard_focus() const {
+    HWND focus = GetFocus();
+    if (focus == state_->window) return "host";
+    if (focus != nullptr && IsChild(state_->window, focus)) return "editor";
+    return "elsewhere";
 }
 
 bool GuiWindow::closed() const { return GetWindowLongPtrW(state_->window, GWLP_USERDATA) != 0; }

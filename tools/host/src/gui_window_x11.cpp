@@ -57,6 +57,8 @@ Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, ui
     XSelectInput(d, state->window, StructureNotifyMask);
     XMapWindow(d, state->window);
     state->wait_until_mapped();
+    XSetInputFocus(d, state->window, RevertToParent, CurrentTime);  // as a DAW's window has it
+    XSync(d, False);
     return std::unique_ptr<GuiWindow>(new GuiWindow(std::move(state)));
 }
 
@@ -83,8 +85,10 @@ void GuiWindow::resize(uint32_t width, uint32_t height) {
     XSync(state_->display, False);
 }
 
-void GuiWindow::serve_until(Clock::time_point deadline) {
+std::vector<int> GuiWindow::serve_until(Clock::time_point deadline, const std::vector<int>& watched) {
     State& s = *state_;
+    std::vector<pollfd> fds{{ConnectionNumber(s.display), POLLIN, 0}};
+    for (const int fd : watched) fds.push_back({fd, POLLIN, 0});
     for (;;) {
         while (XPending(s.display) > 0) {
             XEvent event;
@@ -92,10 +96,25 @@ void GuiWindow::serve_until(Clock::time_point deadline) {
             s.handle(event);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return;
-        pollfd connection{ConnectionNumber(s.display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left));
+        if (left <= 0) return {};
+        if (poll(fds.data(), fds.size(), static_cast<int>(left)) <= 0) continue;
+        std::vector<int> ready;
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            if ((fds[i].revents & POLLIN) != 0) ready.push_back(fds[i].fd);
+        }
+        if (!ready.empty()) return ready;
     }
+}
+
+std::string GuiWindow::keyboard_focus() const {
+    const State& s = *state_;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(s.display, &focus, &revert);
+    if (focus == s.window) return "host";
+    const Window editor = s.editor_window();
+    if (focus != None && focus == editor) return "editor";
+    return "elsewhere";
 }
 
 void GuiWindow::State::handle(const XEvent& event) {

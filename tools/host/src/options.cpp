@@ -31,15 +31,32 @@ const char* const k_usage =
     "                         is closed, or 25 with --screenshot)\n"
     "      --size WxH         the window's size (default: the editor's)\n"
     "      --scale S          the scale factor given to the editor\n"
+    "      --rescale S        a new scale factor once the frames have run (5 more follow)\n"
     "      --click X,Y        click into the editor at X,Y (repeatable; in order)\n"
-    "      --drag-grip DX,DY  drag the editor's resize grip by DX,DY pixels\n"
+    "      --drag X,Y,DX,DY   then drag from X,Y by DX,DY (repeatable; in order)\n"
+    "      --drag-grip DX,DY  then drag the editor's resize grip by DX,DY pixels\n"
+    "      --block N          audio block size (default 512)\n"
+    "      --stopped-frames N  a stopped transport: no processing for the first N frames\n"
+    "      --flush-every N    serve the plug-in's flush requests every N frames (0: never;\n"
+    "                         default 1); at the end the host prints the parameter edits\n"
+    "                         it received, how often the state was marked dirty and,\n"
+    "                         on Linux, where the keyboard focus is\n"
     "      --reopen N         open and close the editor N times first\n"
     "      --instances N      N instances of the plug-in, their editors open at once\n"
     "                         in windows of their own (default 1)\n"
     "      --leave-open       destroy the plug-in with its editor still open\n"
     "      --close-window-first  destroy the window before closing the editor\n"
     "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"
-    "      --state FILE, --set ID=TEXT  as for render\n";
+    "      --no-fd-support    offer the plug-in no file-descriptor support (Linux)\n"
+    "      --state FILE, --set ID=TEXT  as for render\n"
+    "  vorel-host stress PLUGIN [--seconds S] [--seed N] [--gui]\n"
+    "      an audio thread processes random blocks, events and samples while the\n"
+    "      main thread loads and saves states, flushes, stops, restarts and\n"
+    "      re-activates; fails on a crash, a hang, a non-finite output sample for\n"
+    "      finite input or a saved state that does not load back to the same bytes\n"
+    "      --seconds S        how long (default 5)\n"
+    "      --seed N           the random sequence (default 1)\n"
+    "      --gui              also open and close the editor (needs a display)\n";
 
 namespace {
 
@@ -102,6 +119,23 @@ auto set_layout(LayoutChoice layout) {
     };
 }
 
+Status set_seconds(Options& o, const std::string& text) {
+    const std::optional<uint32_t> seconds = parse_count(text, k_max_stress_seconds);
+    if (!seconds) return fail("--seconds needs 1 to " + std::to_string(k_max_stress_seconds) + ", got \"" + text + "\"");
+    o.stress.seconds = *seconds;
+    return Done{};
+}
+
+Status set_seed(Options& o, const std::string& text) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return fail("--seed needs a whole number, got \"" + text + "\"");
+    }
+    o.stress.seed = value;
+    return Done{};
+}
+
 Status add_set(Options& o, const std::string& assignment) {
     o.sets.push_back(assignment);
     return Done{};
@@ -120,7 +154,7 @@ const std::vector<OptionSpec>& option_specs() {
     using enum Command;
     static const std::vector<OptionSpec> specs = with_gui_options({
         {"--rate", true, {Render}, set_rate},
-        {"--block", true, {Render}, set_block},
+        {"--block", true, {Render, Gui}, set_block},
         {"--vary-blocks", false, {Render}, set_flag(&Options::vary_blocks)},
         {"--trim-latency", false, {Render}, set_flag(&Options::trim_latency)},
         {"--mono", false, {Render}, set_layout(LayoutChoice::Mono)},
@@ -132,6 +166,12 @@ const std::vector<OptionSpec>& option_specs() {
         {"--state", true, {Render, StateSave, Gui}, set_text(&Options::state)},
         {"--print", false, {StateLoad}, set_flag(&Options::print)},
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},
+        {"--seconds", true, {Stress}, set_seconds},
+        {"--seed", true, {Stress}, set_seed},
+        {"--gui", false, {Stress}, [](Options& o, const std::string&) -> Status {
+             o.stress.editor = true;
+             return Done{};
+         }},
     });
     return specs;
 }
@@ -143,6 +183,7 @@ const char* command_name(Command command) {
         case Command::StateSave: return "state save";
         case Command::StateLoad: return "state load";
         case Command::Gui: return "gui";
+        case Command::Stress: return "stress";
         case Command::Help: break;
     }
     return "help";
@@ -156,6 +197,7 @@ Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options
     if (first == "info") { o.command = Command::Info; return std::size_t{1}; }
     if (first == "render") { o.command = Command::Render; return std::size_t{1}; }
     if (first == "gui") { o.command = Command::Gui; return std::size_t{1}; }
+    if (first == "stress") { o.command = Command::Stress; return std::size_t{1}; }
     if (first == "state") {
         if (args.size() >= 2 && args[1] == "save") { o.command = Command::StateSave; return std::size_t{2}; }
         if (args.size() >= 2 && args[1] == "load") { o.command = Command::StateLoad; return std::size_t{2}; }
@@ -179,6 +221,9 @@ Status check_file_count(const Options& o) {
         case Command::Gui:
             if (n != 1) return fail("gui needs exactly one PLUGIN file (the input goes with --input)");
             if (o.gui.input && o.signal) return fail("gui takes --input or --signal, not both");
+            break;
+        case Command::Stress:
+            if (n != 1) return fail("stress needs exactly one PLUGIN file");
             break;
         case Command::StateSave:
         case Command::StateLoad:

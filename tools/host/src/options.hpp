@@ -9,10 +9,11 @@
 #include "layout.hpp"
 #include "note_commands.hpp"
 #include "outcome.hpp"
+#include "stress.hpp"
 
 namespace host {
 
-enum class Command { Help, Info, Render, StateSave, StateLoad, Gui };
+enum class Command { Help, Info, Render, StateSave, StateLoad, Gui, Stress };
 
 struct Options {
     Command command = Command::Help;
@@ -29,6 +30,7 @@ struct Options {
     bool print = false;
     std::optional<std::string> resave;
     GuiOptions gui;
+    StressOptions stress;
 };
 
 Outcome<Options> parse_options(const std::vector<std::string>& arguments);

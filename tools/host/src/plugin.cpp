@@ -1,8 +1,10 @@
 #include "plugin.hpp"
 
+#include <cstdio>
 #include <string>
 
 #include "event_list.hpp"
+#include "layout.hpp"
 
 namespace host {
 
@@ -37,10 +39,28 @@ void Plugin::query_extensions() {
     extensions_.render = static_cast<const clap_plugin_render_t*>(extension(clap_abi::k_ext_render));
 }
 
+namespace {
+
+// What an activation asked for, without guessing which part was refused:
+// "48000 Hz, stereo, blocks of 1 to 4096 frames".
+std::string activation_text(const Plugin& plugin, double sample_rate, uint32_t min_frames, uint32_t max_frames) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.10g Hz", sample_rate);
+    const uint32_t channels = main_port_channels(plugin, true);
+    const std::string layout = channels == 1   ? "mono"
+                               : channels == 2 ? "stereo"
+                                               : std::to_string(channels) + " channels";
+    return std::string(rate) + ", " + layout + ", blocks of " + std::to_string(min_frames) + " to " +
+           std::to_string(max_frames) + " frames";
+}
+
+}  // namespace
+
 Status Plugin::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
     deactivate();
     if (!plugin_->activate(plugin_, sample_rate, min_frames, max_frames)) {
-        return fail("the plug-in refused to activate at " + std::to_string(static_cast<int64_t>(sample_rate)) + " Hz");
+        return fail("the plug-in refused to activate (" + activation_text(*this, sample_rate, min_frames, max_frames) +
+                    ")");
     }
     active_ = true;
     return Done{};
@@ -56,14 +76,13 @@ uint32_t Plugin::latency() const {
     return extensions_.latency != nullptr ? extensions_.latency->get(plugin_) : 0;
 }
 
-void Plugin::serve_main_thread() {
+void Plugin::serve_main_thread(bool flush, const clap_output_events_t* edits) {
     if (host_.take_callback_request()) plugin_->on_main_thread(plugin_);
     // While processing, process itself takes the plug-in's queued edits.
-    if (host_.take_flush_request() && !processing_ && extensions_.params != nullptr) {
-        const InputEvents in;
-        const OutputEvents out;
-        extensions_.params->flush(plugin_, in.clap(), out.clap());
-    }
+    if (!flush || processing_ || !host_.take_flush_request() || extensions_.params == nullptr) return;
+    const InputEvents in;
+    const OutputEvents dropped;
+    extensions_.params->flush(plugin_, in.clap(), edits != nullptr ? edits : dropped.clap());
 }
 
 Status Plugin::start_processing() {

@@ -42,8 +42,10 @@ public:
     Status activate(double sample_rate, uint32_t min_frames, uint32_t max_frames);
     void deactivate();
     uint32_t latency() const;
-    // Answers the plug-in's callback and flush requests.
-    void serve_main_thread();
+    // Answers the plug-in's callback requests and, when `flush` (a lazy host
+    // may leave them waiting), its flush requests, giving the flushed
+    // parameter edits to `edits` (dropped when null).
+    void serve_main_thread(bool flush = true, const clap_output_events_t* edits = nullptr);
 
     // Audio thread.
     Status start_processing();

@@ -21,6 +21,8 @@ public:
 
     HostContext& host() { return host_; }
     Plugin& plugin() { return *plugin_; }
+    // The loaded file, to create further instances from (destroyed before the session).
+    const PluginFile& file() const { return *file_; }
 
 private:
     explicit Session(std::shared_ptr<PluginFile> file) : file_(std::move(file)) {}

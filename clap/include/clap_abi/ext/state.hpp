@@ -10,6 +10,12 @@ struct clap_plugin_state_t {
     bool (*load)(const clap_plugin_t* plugin, const clap_istream_t* stream);
 };
 
+// The host's side: the plug-in tells it that its state changed in a way the
+// host cannot see (anything but a parameter value), so the project needs saving.
+struct clap_host_state_t {
+    void (*mark_dirty)(const clap_host_t* host);  // main thread
+};
+
 }  // extern "C"
 
 namespace clap_abi {

@@ -10,33 +10,30 @@ namespace {
 constexpr float k_release_s = 0.030f;
 constexpr float k_hold_ms = 20.0f;
 constexpr float k_hysteresis_db = 6.0f;
-constexpr float k_envelope_floor = 1e-9f;  // -180 dB
+constexpr float k_default_gate_db = -42.0f;
+// Far wider than the rounding of the dB level (some 1e-5 dB), so that outside
+// this distance from a threshold the linear comparison is certain.
+constexpr double k_certain_db = 0.01;
+
+float linear(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
 }  // namespace
 
 InputGate::InputGate(float sample_rate)
     : release_(std::exp(-1.0f / (k_release_s * sample_rate))),
-      hold_samples_(saturating_cast<uint64_t>(sample_rate * k_hold_ms * 0.001f)) {}
+      hold_samples_(saturating_cast<uint64_t>(sample_rate * k_hold_ms * 0.001f)) {
+    set_level(k_default_gate_db);
+}
 
-GateChange InputGate::step(float lowpassed, float gate_db) {
-    const float magnitude = std::fabs(lowpassed);
-    envelope_ = magnitude > envelope_ ? magnitude : envelope_ * release_;
-    const float level_db = 20.0f * std::log10(std::fmax(envelope_, k_envelope_floor));
-    if (level_db > gate_db) {
-        hold_ = hold_samples_;
-        if (open_) return GateChange::None;
-        open_ = true;
-        return GateChange::Opened;
-    }
-    if (level_db < gate_db - k_hysteresis_db && open_) {
-        if (hold_ > 0) {
-            --hold_;
-            return GateChange::None;
-        }
-        open_ = false;
-        return GateChange::Closed;
-    }
-    return GateChange::None;
+float InputGate::level_db(float envelope) { return 20.0f * std::log10(std::fmax(envelope, k_envelope_floor)); }
+
+InputGate::Threshold InputGate::threshold(float db) {
+    return {db, linear(db + k_certain_db), linear(db - k_certain_db)};
+}
+
+void InputGate::set_level(float gate_db) {
+    open_level_ = threshold(gate_db);
+    close_level_ = threshold(gate_db - k_hysteresis_db);
 }
 
 void InputGate::reset() {

@@ -1,13 +1,27 @@
 #include "dsp/meter.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "dsp/cpu.hpp"
 #include "dsp/saturating_cast.hpp"
 
 namespace dsp {
+
+// One run of the recursions: the windowed block's samples and the states.
+struct Meter::Goertzel {
+    const float* first;
+    const float* second;
+    const float* window;
+    std::size_t frames;
+    const float* coefficients;
+    float* s1[k_meter_signals];
+    float* s2[k_meter_signals];
+};
+
 namespace {
 
 constexpr uint32_t k_shortest_window = 64;
@@ -28,23 +42,80 @@ std::size_t window_samples(float sample_rate, float window_ms) {
     return std::max(k_shortest_window, saturating_cast<uint32_t>(window_ms * sample_rate * 0.001f));
 }
 
+// The helpers below are always inlined into the kernels, so the vector
+// calling convention they would otherwise have does not matter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V>
+[[gnu::always_inline]] inline V load(const float* p) {
+    V v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void store(float* p, V v) {
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// s = c s1 + u - s2 for the first `harmonics` (a multiple of the vector
+// width) and both signals, in the order of operations of one harmonic at a time.
+template <class V>
+[[gnu::always_inline]] inline void recurse(const Meter::Goertzel& g, std::size_t harmonics) {
+    constexpr std::size_t width = sizeof(V) / sizeof(float);
+    for (std::size_t i = 0; i < g.frames; ++i) {
+        const float u[k_meter_signals] = {g.first[i] * g.window[i], g.second[i] * g.window[i]};
+        for (std::size_t k = 0; k < harmonics; k += width) {
+            const V c = load<V>(g.coefficients + k);
+            for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
+                float* s1 = g.s1[signal] + k;
+                float* s2 = g.s2[signal] + k;
+                const V previous = load<V>(s1);
+                store(s1, c * previous + u[signal] - load<V>(s2));
+                store(s2, previous);
+            }
+        }
+    }
+}
+
+#pragma GCC diagnostic pop
+
+void recurse_sse2(const Meter::Goertzel& g, std::size_t harmonics) {
+    recurse<float __attribute__((vector_size(16)))>(g, (harmonics + 3) / 4 * 4);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx")
+void recurse_avx(const Meter::Goertzel& g, std::size_t harmonics) {
+    recurse<float __attribute__((vector_size(32)))>(g, (harmonics + 7) / 8 * 8);
+}
+#pragma GCC pop_options
+
 }  // namespace
 
 Meter::Meter(float sample_rate, float window_ms)
-    : sample_rate_(sample_rate), window_(periodic_hann(window_samples(sample_rate, window_ms))) {
-    levels_.fill(k_meter_floor_db);
+    : sample_rate_(sample_rate),
+      window_(periodic_hann(window_samples(sample_rate, window_ms))),
+      recurse_(has_avx() ? recurse_avx : recurse_sse2) {
+    for (Levels& levels : levels_) levels.fill(k_meter_floor_db);
 }
 
-void Meter::step(float x, float fundamental_hz) {
+void Meter::step(float first, float second, float fundamental_hz) {
+    run({&first, 1}, {&second, 1}, fundamental_hz);
+}
+
+void Meter::run(std::span<const float> first, std::span<const float> second, float fundamental_hz) {
+    assert(first.size() == second.size() && first.size() <= frames_left());
+    if (first.empty()) return;
     if (position_ == 0) start_block(fundamental_hz);
-    const float u = x * window_[position_];
-    // No branches here: the 32 recursions run side by side in vector registers.
-    for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
-        const float s = coefficients_[k] * s1_[k] + u - s2_[k];
-        s2_[k] = s1_[k];
-        s1_[k] = s;
-    }
-    if (++position_ == window_.size()) {
+    // Harmonics that cannot be measured read the floor at the block end
+    // whatever their states hold, so their recursions are left out.
+    const Goertzel g{first.data(), second.data(), window_.data() + position_, first.size(), coefficients_.data(),
+                     {s1_[0].data(), s1_[1].data()}, {s2_[0].data(), s2_[1].data()}};
+    if (measured_ > 0) recurse_(g, measured_);
+    position_ += first.size();
+    if (position_ == window_.size()) {
         position_ = 0;
         finish_block();
     }
@@ -52,32 +123,38 @@ void Meter::step(float x, float fundamental_hz) {
 
 void Meter::reset() {
     position_ = 0;
-    levels_.fill(k_meter_floor_db);
+    for (Levels& levels : levels_) levels.fill(k_meter_floor_db);
 }
 
 void Meter::start_block(float fundamental_hz) {
     fundamental_ = fundamental_hz;
+    measured_ = 0;
     for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
+        if (measurable(k)) measured_ = k + 1;
         const auto harmonic = static_cast<float>(k + 1);
         coefficients_[k] =
             measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;
     }
-    s1_.fill(0.0f);
-    s2_.fill(0.0f);
+    s1_ = {};
+    s2_ = {};
 }
 
 void Meter::finish_block() {
     // 4 / N undoes the Hann window's coherent gain of 0.5 and the one-sided
     // spectrum's factor 2: a sine of amplitude A on a harmonic reads 20 log10(A).
     const auto n = static_cast<float>(window_.size());
-    for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
-        if (!measurable(k)) {
-            levels_[k] = k_meter_floor_db;
-            continue;
+    for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
+        const auto& s1 = s1_[signal];
+        const auto& s2 = s2_[signal];
+        for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
+            if (!measurable(k)) {
+                levels_[signal][k] = k_meter_floor_db;
+                continue;
+            }
+            const float p = s1[k] * s1[k] + s2[k] * s2[k] - coefficients_[k] * s1[k] * s2[k];
+            const float amplitude = 4.0f * std::sqrt(std::fmax(p, 0.0f)) / n;
+            levels_[signal][k] = 20.0f * std::log10(std::fmax(amplitude, k_amplitude_floor));
         }
-        const float p = s1_[k] * s1_[k] + s2_[k] * s2_[k] - coefficients_[k] * s1_[k] * s2_[k];
-        const float amplitude = 4.0f * std::sqrt(std::fmax(p, 0.0f)) / n;
-        levels_[k] = 20.0f * std::log10(std::fmax(amplitude, k_amplitude_floor));
     }
 }
 

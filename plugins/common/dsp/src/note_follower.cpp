@@ -46,7 +46,6 @@ void NoteFollower::reset() {
 
 void NoteFollower::onset(const Detection& detection) {
     if (!uses_audio()) return;
-    searching_ = false;
     misses_ = 0;
     if (settings_.source == Source::Note) {
         retune_at_once(settings_.note);
@@ -67,7 +66,7 @@ void NoteFollower::note_on(uint8_t note) {
     // A note pressed while another is held glides; the first of a phrase jumps.
     const bool legato = held_notes_.size() > 1;
     start_following(note);
-    record({PitchCommand::Kind::SetPitch, static_cast<float>(note), legato && settings_.glide});
+    record({PitchMove::Kind::SetPitch, static_cast<float>(note), legato && settings_.glide});
 }
 
 void NoteFollower::note_off(uint8_t note) {
@@ -80,18 +79,18 @@ void NoteFollower::note_off(uint8_t note) {
         // Back to the note still held, gliding as a legato note would.
         const uint8_t previous = held_notes_.most_recent();
         start_following(previous);
-        record({PitchCommand::Kind::SetPitch, static_cast<float>(previous), settings_.glide});
+        record({PitchMove::Kind::SetPitch, static_cast<float>(previous), settings_.glide});
     }
 }
 
-bool NoteFollower::wants_hop() const { return uses_audio() && (note_active_ || searching_); }
+bool NoteFollower::wants_hop() const { return uses_audio() && state_ != FollowerState::Idle; }
 
 void NoteFollower::hop(const Detection& detection) {
     if (detection.status == DetectionStatus::Quiet) {
-        if (!following()) return;
+        if (state_ != FollowerState::Following) return;
         if (++misses_ >= quiet_limit_hops_) {
             go_idle();
-            searching_ = true;
+            state_ = FollowerState::Searching;
         } else {
             confidence_ *= k_doubt_decay;
             update_confident();
@@ -100,8 +99,7 @@ void NoteFollower::hop(const Detection& detection) {
     }
     misses_ = 0;
     const bool pitched = detection.status == DetectionStatus::Pitched;
-    if (searching_) {
-        searching_ = false;
+    if (state_ == FollowerState::Searching) {
         if (settings_.source == Source::Note) {
             retune_at_once(settings_.note);
         } else if (pitched) {
@@ -111,7 +109,7 @@ void NoteFollower::hop(const Detection& detection) {
         }
     } else if (settings_.source == Source::Note) {
         // The fixed note stays whatever is detected.
-    } else if (unsure_) {
+    } else if (state_ == FollowerState::Unsure) {
         if (pitched) retune_at_once(detection.value);
     } else if (!pitched) {
         confidence_ *= k_unpitched_decay;
@@ -132,13 +130,13 @@ void NoteFollower::follow_pitched(float note) {
     update_confident();
     if (settings_.bends) {
         followed_note_ += k_bend_step * diff;
-        record({PitchCommand::Kind::Bend, followed_note_});
+        record({PitchMove::Kind::Bend, followed_note_});
         return;
     }
     smoothed_note_ += k_smoothing_step * (note - smoothed_note_);
     if (std::fabs(smoothed_note_ - followed_note_) >= k_smoothing_follow) {
         followed_note_ = smoothed_note_;
-        record({PitchCommand::Kind::Bend, followed_note_});
+        record({PitchMove::Kind::Bend, followed_note_});
     }
 }
 
@@ -173,7 +171,7 @@ void NoteFollower::consider_new_note(float note, float diff) {
 
     if (needed != 0 && next.count >= needed) {
         start_following(next.note);
-        record({PitchCommand::Kind::SetPitch, next.note, settings_.glide});
+        record({PitchMove::Kind::SetPitch, next.note, settings_.glide});
         return;
     }
     candidate_ = next;
@@ -185,20 +183,18 @@ void NoteFollower::consider_new_note(float note, float diff) {
 void NoteFollower::start_following(float note) {
     followed_note_ = smoothed_note_ = note;
     candidate_.on = false;
-    note_active_ = true;
-    unsure_ = false;
+    state_ = FollowerState::Following;
     confidence_ = 1.0f;
     confident_ = true;
 }
 
 void NoteFollower::retune_at_once(float note) {
     start_following(note);
-    record({PitchCommand::Kind::SetPitch, note, false});
+    record({PitchMove::Kind::SetPitch, note, false});
 }
 
 void NoteFollower::enter_unsure() {
-    note_active_ = true;
-    unsure_ = true;
+    state_ = FollowerState::Unsure;
     confident_ = false;
     confidence_ = 0.0f;
 }
@@ -206,7 +202,8 @@ void NoteFollower::enter_unsure() {
 void NoteFollower::go_idle() {
     misses_ = 0;
     candidate_.on = false;
-    note_active_ = unsure_ = searching_ = confident_ = false;
+    state_ = FollowerState::Idle;
+    confident_ = false;
 }
 
 void NoteFollower::update_confident() {
@@ -219,9 +216,9 @@ void NoteFollower::update_confident() {
 
 // The tracker clears the list every frame, which bounds it by the capacity;
 // should a caller not, the newest move replaces the last one kept.
-void NoteFollower::record(const PitchCommand& command) {
-    if (command_count_ == commands_.size()) --command_count_;
-    commands_[command_count_++] = command;
+void NoteFollower::record(const PitchMove& move) {
+    if (move_count_ == moves_.size()) --move_count_;
+    moves_[move_count_++] = move;
 }
 
 }  // namespace dsp

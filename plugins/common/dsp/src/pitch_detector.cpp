@@ -30,13 +30,6 @@ LowpassSection LowpassSection::butterworth(float cutoff_hz, float sample_rate) {
     return s;
 }
 
-float LowpassSection::process(float x) {
-    const float y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-}
-
 PitchDetector::PitchDetector(float sample_rate, const TrackerConfig& config, const TrackerGeometry& geometry)
     : config_(config),
       analysis_rate_(geometry.analysis_rate),
@@ -47,17 +40,6 @@ PitchDetector::PitchDetector(float sample_rate, const TrackerConfig& config, con
       window_(geometry.window_length, 0.0f),
       difference_(geometry.difference_length, 0.0f),
       hop_(geometry.hop) {}
-
-DetectorStep PitchDetector::input_step(float x) {
-    const float d = second_.process(first_.process(x));
-    if (++decimation_count_ < decimation_) return {d, false};
-    decimation_count_ = 0;
-    ring_[write_position_] = d;
-    write_position_ = (write_position_ + 1) % ring_.size();
-    if (++hop_count_ < hop_) return {d, false};
-    hop_count_ = 0;
-    return {d, true};
-}
 
 float PitchDetector::oldest_hop_mean_square() const {
     const std::size_t count = std::min<std::size_t>(hop_, window_.size());

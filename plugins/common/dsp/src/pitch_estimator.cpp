@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dsp/cpu.hpp"
 #include "dsp/saturating_cast.hpp"
 
 namespace dsp {
@@ -36,35 +37,81 @@ float energy(std::span<const float> x) {
     return sum;
 }
 
-// Lags summed together: a block of independent sums the compiler can keep in
-// vector registers.
-constexpr std::size_t k_lag_block = 8;
+// The helpers below are always inlined into the kernels, so the vector
+// calling convention they would otherwise have does not matter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // d(tau) = sum over k < width of (x[k] - x[k + tau])^2 for tau = 1..longest + 1.
-// Every sum runs over k in order, so blocking the lags changes no result.
-void differences(std::span<const float> x, std::size_t width, std::size_t longest, std::span<float> out) {
-    const float* samples = x.data();
+// Lags are summed side by side, four vectors of them at a time, each lag's sum
+// still running over k in order, so blocking the lags changes no result.
+template <class V>
+[[gnu::always_inline]] inline V load(const float* p) {
+    V v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void sum_differences(const float* x, std::size_t width, std::size_t longest, float* out) {
+    constexpr std::size_t lanes = sizeof(V) / sizeof(float);
     std::size_t tau = 1;
-    for (; tau + k_lag_block <= longest + 2; tau += k_lag_block) {
-        float sums[k_lag_block] = {};
+    for (; tau + 4 * lanes <= longest + 2; tau += 4 * lanes) {
+        V s0{}, s1{}, s2{}, s3{};
         for (std::size_t k = 0; k < width; ++k) {
-            const float xk = samples[k];
-            const float* shifted = samples + k + tau;
-            for (std::size_t j = 0; j < k_lag_block; ++j) {
-                const float delta = xk - shifted[j];
-                sums[j] += delta * delta;
-            }
+            const float xk = x[k];
+            const float* shifted = x + k + tau;
+            const V d0 = xk - load<V>(shifted);
+            const V d1 = xk - load<V>(shifted + lanes);
+            const V d2 = xk - load<V>(shifted + 2 * lanes);
+            const V d3 = xk - load<V>(shifted + 3 * lanes);
+            s0 += d0 * d0;
+            s1 += d1 * d1;
+            s2 += d2 * d2;
+            s3 += d3 * d3;
         }
-        std::copy(sums, sums + k_lag_block, out.begin() + static_cast<std::ptrdiff_t>(tau));
+        for (const V& sum : {s0, s1, s2, s3}) {
+            __builtin_memcpy(out + tau, &sum, sizeof sum);
+            tau += lanes;
+        }
+        tau -= 4 * lanes;
+    }
+    for (; tau + lanes <= longest + 2; tau += lanes) {
+        V sum{};
+        for (std::size_t k = 0; k < width; ++k) {
+            const V delta = x[k] - load<V>(x + k + tau);
+            sum += delta * delta;
+        }
+        __builtin_memcpy(out + tau, &sum, sizeof sum);
     }
     for (; tau <= longest + 1; ++tau) {
         float sum = 0.0f;
         for (std::size_t k = 0; k < width; ++k) {
-            const float delta = samples[k] - samples[k + tau];
+            const float delta = x[k] - x[k + tau];
             sum += delta * delta;
         }
         out[tau] = sum;
     }
+}
+
+#pragma GCC diagnostic pop
+
+void differences_sse2(const float* x, std::size_t width, std::size_t longest, float* out) {
+    sum_differences<float __attribute__((vector_size(16)))>(x, width, longest, out);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx")
+void differences_avx(const float* x, std::size_t width, std::size_t longest, float* out) {
+    sum_differences<float __attribute__((vector_size(32)))>(x, width, longest, out);
+}
+#pragma GCC pop_options
+
+// Chosen when the library loads, never on the audio thread.
+const auto k_differences = has_avx() ? differences_avx : differences_sse2;
+
+void differences(std::span<const float> x, std::size_t width, std::size_t longest, std::span<float> out) {
+    k_differences(x.data(), width, longest, out.data());
 }
 
 // d'(0) = 1; d'(tau) = d(tau) * tau / (d(1) + ... + d(tau)) for tau = 1..longest + 1.

@@ -12,19 +12,17 @@ namespace {
 
 // Stands in for the engine: remembers where the bands would be tuned and
 // counts every start of following, each of which retunes through set_pitch.
-struct RecordingSink {
+struct Recording {
     float note = 0.0f;
     uint64_t note_changes = 0;
     bool voiced = false;
 
-    void set_pitch(float n, bool /*glide*/) {
-        note = n;
-        ++note_changes;
-    }
-    void bend(float n) { note = n; }
-    Frame render(Frame delayed, bool /*note_active*/, bool is_voiced) {
-        voiced = is_voiced;
-        return delayed;
+    void take(const TrackerFrame& frame) {
+        for (const PitchMove& move : frame.moves) {
+            note = move.note;
+            if (move.kind == PitchMove::Kind::SetPitch) ++note_changes;
+        }
+        voiced = frame.voiced;
     }
 };
 
@@ -68,17 +66,17 @@ float per_second(uint64_t count, float duration_s) {
 
 FollowerTrack follow_track(float sample_rate, const TrackerConfig& config, const FollowerSettings& settings,
                            std::span<const float> samples) {
-    Tracker tracker(sample_rate, config, 1);
+    Tracker tracker(sample_rate, config, Layout::Mono);
     tracker.take_settings(settings);
     const uint64_t lookahead = tracker.lookahead();
     const uint64_t steps = samples.size() + lookahead;
 
     FollowerTrack track;
     track.points.resize(samples.size());
-    RecordingSink sink;
+    Recording sink;
     for (uint64_t i = 0; i < steps; ++i) {
         const float x = i < samples.size() ? samples[i] : 0.0f;
-        tracker.step(Frame{x, 0.0f}, sink);
+        sink.take(tracker.step(Frame{x, 0.0f}));
         // The state after step i belongs to the input sample leaving the delay now.
         if (i >= lookahead) track.points[i - lookahead] = {sink.note, sink.voiced};
     }

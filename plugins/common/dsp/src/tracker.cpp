@@ -1,6 +1,7 @@
 #include "dsp/tracker.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace dsp {
 namespace {
@@ -9,16 +10,19 @@ constexpr uint8_t k_highest_midi_note = 127;
 
 }  // namespace
 
-Tracker::Tracker(float sample_rate, TrackerConfig config, unsigned channels)
+Tracker::Tracker(float sample_rate, TrackerConfig config, Layout layout)
     : geometry_(tracker_geometry(sample_rate, config)),
-      channels_(channels),
+      layout_(layout),
       detector_(sample_rate, config, geometry_),
       gate_(sample_rate),
       follower_(geometry_),
       delay_line_(geometry_.lookahead + 1) {}
 
 void Tracker::take_settings(const FollowerSettings& settings) {
-    if (follower_.take_settings(settings)) events_.clear();
+    gate_.set_level(settings.gate_db);
+    if (!follower_.take_settings(settings)) return;
+    events_.clear();
+    late_releases_.reset();
 }
 
 void Tracker::reset() {
@@ -26,40 +30,75 @@ void Tracker::reset() {
     gate_.reset();
     follower_.reset();
     events_.clear();
+    late_releases_.reset();
     std::fill(delay_line_.begin(), delay_line_.end(), Frame{});
 }
 
 void Tracker::note_on(uint8_t note) {
-    events_.push({now_, TrackerEventKind::NoteOn, std::min(note, k_highest_midi_note)});
+    queue({now_, TrackerEventKind::NoteOn, std::min(note, k_highest_midi_note)});
 }
 
 void Tracker::note_off(uint8_t note) {
-    events_.push({now_, TrackerEventKind::NoteOff, std::min(note, k_highest_midi_note)});
+    queue({now_, TrackerEventKind::NoteOff, std::min(note, k_highest_midi_note)});
 }
 
-Frame Tracker::advance(Frame input) {
-    follower_.clear_commands();
-    const float mono = channels_ == 2 ? (input.left + input.right) * 0.5f : input.left;
-    const DetectorStep analysed = detector_.input_step(mono);
+TrackerFrame Tracker::step(Frame input) {
+    follower_.clear_moves();
+    decide(input);
+    TrackerFrame out;
+    delay({&input, 1}, {&out.delayed, 1});
+    out.moves = follower_.moves();
+    out.note_active = note_active();
+    out.voiced = voiced();
+    return out;
+}
+
+TrackerRun Tracker::run(std::span<const Frame> input, std::span<Frame> delayed) {
+    assert(delayed.size() >= input.size());
+    follower_.clear_moves();
+    TrackerRun run;
+    while (run.frames < input.size() && !run.decided) run.decided = decide(input[run.frames++]);
+    delay(input.first(run.frames), delayed);
+    return run;
+}
+
+bool Tracker::decide(Frame input) {
+    const bool was_active = note_active();
+    const bool was_voiced = voiced();
+    const DetectorStep analysed = detector_.input_step(mix_down(input, layout_));
     if (follower_.uses_audio()) {
-        switch (gate_.step(analysed.lowpassed, follower_.settings().gate_db)) {
-            case GateChange::Opened: events_.push({now_, TrackerEventKind::Onset}); break;
-            case GateChange::Closed: events_.push({now_, TrackerEventKind::Release}); break;
+        switch (gate_.step(analysed.lowpassed)) {
+            case GateChange::Opened: queue({now_, TrackerEventKind::Onset}); break;
+            case GateChange::Closed: queue({now_, TrackerEventKind::Release}); break;
             case GateChange::None: break;
         }
     }
     if (analysed.hop_ended && follower_.wants_hop()) follower_.hop(detector_.detect(follower_.settings()));
-    handle_due_events();
+    if (!events_.empty() && events_.front().time + geometry_.lookahead <= now_) handle_due_events();
     now_ += 1;
-    return delay(input);
+    return !follower_.moves().empty() || note_active() != was_active || voiced() != was_voiced;
+}
+
+void Tracker::queue(const TrackerEvent& event) {
+    const auto left_out = events_.push(event);
+    if (left_out && left_out->kind == TrackerEventKind::NoteOff) late_releases_.set(left_out->note);
 }
 
 void Tracker::handle_due_events() {
     while (!events_.empty() && events_.front().time + geometry_.lookahead <= now_) {
         const TrackerEvent event = events_.front();
         events_.pop();
+        if (late_releases_.any()) release_late_notes();
         handle(event);
     }
+}
+
+// A note-on that was left out needs nothing: its note-off finds the note not held.
+void Tracker::release_late_notes() {
+    for (std::size_t note = 0; note < late_releases_.size(); ++note) {
+        if (late_releases_.test(note)) follower_.note_off(static_cast<uint8_t>(note));
+    }
+    late_releases_.reset();
 }
 
 void Tracker::handle(const TrackerEvent& event) {
@@ -73,11 +112,23 @@ void Tracker::handle(const TrackerEvent& event) {
     }
 }
 
-Frame Tracker::delay(Frame input) {
-    if (channels_ != 2) input.right = 0.0f;
-    delay_line_[delay_position_] = input;
-    delay_position_ = (delay_position_ + 1) % delay_line_.size();
-    return delay_line_[delay_position_];
+// Frame i is written at p + i and reads p + i + 1, which frame i + 1 writes
+// only afterwards; with at most L frames no read meets an earlier write, so
+// all reads can go first.
+void Tracker::delay(std::span<const Frame> input, std::span<Frame> delayed) {
+    const std::size_t size = delay_line_.size();
+    assert(input.size() < size);
+    const auto copy_around = [&](std::size_t from, std::span<Frame> to) {
+        const std::size_t first = std::min(to.size(), size - from);
+        std::copy_n(delay_line_.begin() + static_cast<std::ptrdiff_t>(from), first, to.begin());
+        std::copy_n(delay_line_.begin(), to.size() - first, to.begin() + static_cast<std::ptrdiff_t>(first));
+    };
+    const std::size_t read_from = delay_position_ + 1 == size ? 0 : delay_position_ + 1;
+    copy_around(read_from, delayed.first(input.size()));
+    const std::size_t first = std::min(input.size(), size - delay_position_);
+    std::copy_n(input.begin(), first, delay_line_.begin() + static_cast<std::ptrdiff_t>(delay_position_));
+    std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(first), input.size() - first, delay_line_.begin());
+    delay_position_ = (delay_position_ + input.size()) % size;
 }
 
 }  // namespace dsp

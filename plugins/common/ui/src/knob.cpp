@@ -96,12 +96,21 @@ bool any_mouse_clicked() {
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true); }
 
+// The arrows step the focused dial instead of moving the keyboard navigation.
 void step_with_arrows(float& value, const KnobSpec& spec) {
     const float step = ImGui::GetIO().KeyShift ? k_fine_step : k_coarse_step;
-    if (key_pressed(ImGuiKey_UpArrow)) value = std::fmin(value + step, spec.max);
-    if (key_pressed(ImGuiKey_RightArrow)) value = std::fmin(value + step, spec.max);
-    if (key_pressed(ImGuiKey_DownArrow)) value = std::fmax(value - step, spec.min);
-    if (key_pressed(ImGuiKey_LeftArrow)) value = std::fmax(value - step, spec.min);
+    bool stepped = false;
+    for (const ImGuiKey up : {ImGuiKey_UpArrow, ImGuiKey_RightArrow}) {
+        if (!key_pressed(up)) continue;
+        value = std::fmin(value + step, spec.max);
+        stepped = true;
+    }
+    for (const ImGuiKey down : {ImGuiKey_DownArrow, ImGuiKey_LeftArrow}) {
+        if (!key_pressed(down)) continue;
+        value = std::fmax(value - step, spec.min);
+        stepped = true;
+    }
+    if (stepped && ImGui::GetCurrentContext()->NavMoveDir != ImGuiDir_None) ImGui::NavMoveRequestCancel();
 }
 
 KnobResponse handle_dial(float& value, const KnobSpec& spec) {
@@ -112,9 +121,11 @@ KnobResponse handle_dial(float& value, const KnobSpec& spec) {
     r.hovered = ImGui::IsItemHovered();
     r.dragged = ImGui::IsItemActive();
     if (ImGui::IsItemActivated()) storage.SetInt(k_focus_key, static_cast<int>(id));
-    if (any_mouse_clicked() && !r.hovered && storage.GetInt(k_focus_key) == static_cast<int>(id)) {
-        storage.SetInt(k_focus_key, 0);
-    }
+    // A click elsewhere, or another control taking the keys (typing into a
+    // field, say), ends the dial's focus.
+    const ImGuiID active = ImGui::GetActiveID();
+    const bool elsewhere = (any_mouse_clicked() && !r.hovered) || (active != 0 && active != id);
+    if (elsewhere && storage.GetInt(k_focus_key) == static_cast<int>(id)) storage.SetInt(k_focus_key, 0);
     r.focused = storage.GetInt(k_focus_key) == static_cast<int>(id);
 
     if (r.dragged) {
@@ -140,7 +151,8 @@ void caption(const KnobSpec& spec) {
 }
 
 // ImGui's drag field with the theme's border per state; WELL and an ACCENT
-// border while a number is typed into it.
+// border while a number is typed into it. A typed number is applied once, when
+// the field is left by Enter, Tab or a click elsewhere; Escape drops it.
 void value_field(float& value, const KnobSpec& spec) {
     char format[48];
     ImFormatString(format, sizeof format, "%%.%df", spec.decimals);
@@ -156,14 +168,27 @@ void value_field(float& value, const KnobSpec& spec) {
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
     const float width = ImGui::CalcTextSize(shown, shown + shown_length).x + 2.0f * padding.x;
 
+    // Whether a number was being typed is kept across frames: the field may be
+    // left before it is drawn again (Tab, a click elsewhere), and the typed
+    // number still counts then.
     const ImGuiID id = ImGui::GetID("##value");
+    const ImGuiID typed_key = ImGui::GetID("##typed");
+    const ImGuiID typing_key = ImGui::GetID("##typing");
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const bool was_typing = storage.GetBool(typing_key);
     const bool typing = ImGui::TempInputIsActive(id);
+    float typed = was_typing ? storage.GetFloat(typed_key, value) : value;
     if (typing) ImGui::PushStyleColor(ImGuiCol_FrameBg, WELL);
     centre_next(width);
     ImGui::SetNextItemWidth(width);
-    ImGui::DragFloat("##value", &value, k_field_drag_speed, spec.min, spec.max, format,
+    ImGui::DragFloat("##value", &typed, k_field_drag_speed, spec.min, spec.max, format,
                      ImGuiSliderFlags_AlwaysClamp);
     if (typing) ImGui::PopStyleColor();
+    const bool still_typing = ImGui::TempInputIsActive(id);
+    const bool cancelled = was_typing && key_pressed(ImGuiKey_Escape);
+    if (!still_typing && !cancelled) value = typed;
+    storage.SetBool(typing_key, still_typing);
+    storage.SetFloat(typed_key, typed);
     const ImU32 border = typing ? ACCENT : widget_look(last_item_state()).border;
     const WidgetLook look = widget_look(WidgetState::Inactive);
     ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), border,

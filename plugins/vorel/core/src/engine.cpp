@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "dsp/notes.hpp"
@@ -33,21 +34,11 @@ dsp::FollowerSettings follower_settings(const Settings& s) {
 
 }  // namespace
 
-struct Engine::Sink {
-    Engine& engine;
-
-    void set_pitch(float note, bool glide) { engine.bank_.set_pitch(note, glide); }
-    void bend(float note) { engine.bank_.bend(note); }
-    dsp::Frame render(dsp::Frame delayed, bool note_active, bool voiced) {
-        return engine.render(delayed, note_active, voiced);
-    }
-};
-
 dsp::Result<Engine> Engine::create(float sample_rate, unsigned channels) {
     if (!(sample_rate >= k_lowest_sample_rate && sample_rate <= k_highest_sample_rate))
         return dsp::Status::fail("unsupported sample rate");
     if (channels != 1 && channels != 2) return dsp::Status::fail("unsupported channel count");
-    Engine engine(sample_rate, channels);
+    Engine engine(sample_rate, channels == 2 ? dsp::Layout::Stereo : dsp::Layout::Mono);
     // The defaults are always valid. The flag is set again so that the host's
     // first settings also take effect at once.
     static_cast<void>(engine.apply(Settings{}));
@@ -55,14 +46,19 @@ dsp::Result<Engine> Engine::create(float sample_rate, unsigned channels) {
     return engine;
 }
 
-Engine::Engine(float sample_rate, unsigned channels)
+Engine::Engine(float sample_rate, dsp::Layout layout)
     : sample_rate_(sample_rate),
-      channels_(channels),
-      tracker_(sample_rate, dsp::TrackerConfig{}, channels),
-      meter_in_(sample_rate, k_meter_window_ms),
-      meter_out_(sample_rate, k_meter_window_ms),
+      layout_(layout),
+      tracker_(sample_rate, dsp::TrackerConfig{}, layout),
+      meters_(sample_rate, k_meter_window_ms),
       bank_(sample_rate),
-      output_(sample_rate) {}
+      output_(sample_rate),
+      input_(k_chunk),
+      delayed_(k_chunk),
+      wet_(k_chunk),
+      output_frames_(k_chunk),
+      dry_mono_(k_chunk),
+      out_mono_(k_chunk) {}
 
 Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
@@ -84,8 +80,7 @@ dsp::Status Engine::apply(const Settings& settings) {
 void Engine::reset() {
     tracker_.reset();
     bank_.reset();
-    meter_in_.reset();
-    meter_out_.reset();
+    meters_.reset();
     first_apply_ = true;
 }
 
@@ -93,33 +88,90 @@ void Engine::note_on(uint8_t note) { tracker_.note_on(note); }
 void Engine::note_off(uint8_t note) { tracker_.note_off(note); }
 
 dsp::Frame Engine::process(dsp::Frame input) {
-    input.left = finite_or_zero(input.left);
-    input.right = channels_ < 2 ? 0.0f : finite_or_zero(input.right);
-    Sink sink{*this};
-    return tracker_.step(input, sink);
-}
-
-dsp::Frame Engine::render(dsp::Frame delayed, bool note_active, bool voiced) {
-    bank_.step(note_active, voiced);
-    output_.step();
-    const dsp::Frame wet = bank_.filter(delayed, channels_);
     dsp::Frame out;
-    out.left = output_.blend(delayed.left, wet.left);
-    if (channels_ == 2) out.right = output_.blend(delayed.right, wet.right);
-    const float fundamental = voiced ? bank_.frequency() : 0.0f;
-    meter_in_.step(mono(delayed), fundamental);
-    meter_out_.step(mono(out), fundamental);
+    process({&input.left, &input.right, &out.left, &out.right}, 1);
     return out;
 }
 
-float Engine::mono(dsp::Frame frame) const {
-    return channels_ < 2 ? frame.left : (frame.left + frame.right) * 0.5f;
+void Engine::process(const AudioIo& io, std::size_t frames) {
+    const bool stereo = layout_ == dsp::Layout::Stereo;
+    for (std::size_t start = 0; start < frames; start += k_chunk) {
+        const std::size_t n = std::min(k_chunk, frames - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            input_[i].left = finite_or_zero(io.in_left[start + i]);
+            input_[i].right = stereo && io.in_right != nullptr ? finite_or_zero(io.in_right[start + i]) : 0.0f;
+        }
+        run_chunk(n);
+        for (std::size_t i = 0; i < n; ++i) io.out_left[start + i] = output_frames_[i].left;
+        if (io.out_right == nullptr) continue;
+        for (std::size_t i = 0; i < n; ++i) io.out_right[start + i] = stereo ? output_frames_[i].right : 0.0f;
+    }
+}
+
+// The tracker runs ahead until a frame moves the pitch or changes the flags;
+// the frames before it render with what was, that frame and the ones after it
+// with what it decided.
+void Engine::run_chunk(std::size_t frames) {
+    // Settings and a reset act on the follower between blocks.
+    note_active_ = tracker_.note_active();
+    voiced_ = tracker_.voiced();
+    const std::span<const dsp::Frame> input(input_.data(), frames);
+    const std::span<dsp::Frame> delayed(delayed_.data(), frames);
+    std::size_t tracked = 0;
+    std::size_t rendered = 0;
+    while (tracked < frames) {
+        const dsp::TrackerRun run = tracker_.run(input.subspan(tracked), delayed.subspan(tracked));
+        tracked += run.frames;
+        if (!run.decided) continue;
+        render(rendered, tracked - 1);
+        rendered = tracked - 1;
+        move_pitch();
+    }
+    render(rendered, frames);
+}
+
+void Engine::move_pitch() {
+    for (const dsp::PitchMove& move : tracker_.moves()) {
+        if (move.kind == dsp::PitchMove::Kind::Bend) {
+            bank_.bend(move.note);
+        } else {
+            bank_.set_pitch(move.note, move.glide);
+        }
+    }
+    note_active_ = tracker_.note_active();
+    voiced_ = tracker_.voiced();
+}
+
+// Frame by frame: filter bank step, output controls, filter, blend, meters.
+// A segment starts with a full bank step and runs on while the coefficients
+// stay; it ends where the meters start a block, so the fundamental they latch
+// is the one of its first frame.
+void Engine::render(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to;) {
+        bank_.step(note_active_, voiced_);
+        const float fundamental = voiced_ ? bank_.frequency() : 0.0f;
+        const std::size_t limit = std::min(to - i, meters_.frames_left());
+        const std::size_t n = 1 + bank_.coast(limit - 1);
+        const std::span<const dsp::Frame> dry(delayed_.data() + i, n);
+        const std::span<dsp::Frame> wet(wet_.data() + i, n);
+        const std::span<dsp::Frame> out(output_frames_.data() + i, n);
+        bank_.filter(dry, wet);
+        output_.run(dry, wet, out);
+        if (meters_.listens(fundamental)) {
+            for (std::size_t k = 0; k < n; ++k) {
+                dry_mono_[k] = dsp::mix_down(dry[k], layout_);
+                out_mono_[k] = dsp::mix_down(out[k], layout_);
+            }
+        }
+        meters_.run({dry_mono_.data(), n}, {out_mono_.data(), n}, fundamental);
+        i += n;
+    }
 }
 
 EngineSnapshot Engine::snapshot() const {
     EngineSnapshot s;
-    s.level_in = meter_in_.levels();
-    s.level_out = meter_out_.levels();
+    s.level_in = meters_.levels(0);
+    s.level_out = meters_.levels(1);
     s.frequency = bank_.frequency();
     s.latency = latency();
     s.sample_rate = sample_rate_;
@@ -136,6 +188,6 @@ uint32_t Engine::latency() const {
 }
 
 float Engine::sample_rate() const { return sample_rate_; }
-unsigned Engine::channels() const { return channels_; }
+unsigned Engine::channels() const { return static_cast<unsigned>(layout_); }
 
 }  // namespace vorel

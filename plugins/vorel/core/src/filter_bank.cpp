@@ -1,5 +1,6 @@
 #include "vorel/core/filter_bank.hpp"
 
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -26,10 +27,13 @@ constexpr std::array<float, k_band_count> band_multiples() {
 }
 constexpr std::array<float, k_band_count> k_multiples = band_multiples();
 
+bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 }  // namespace
 
-FilterBank::FilterBank(float sample_rate)
-    : sample_rate_(sample_rate),
+FilterBank::FilterBank(float sample_rate, CascadeKernel kernel)
+    : kernel_(kernel),
+      sample_rate_(sample_rate),
       highest_centre_(k_highest_centre_share * sample_rate),
       gain_coefficient_(one_pole_coefficient(sample_rate / static_cast<float>(k_refresh_interval) *
                                              k_gain_time_constant_ms * 0.001f)) {}
@@ -42,19 +46,24 @@ void FilterBank::take(const Settings& settings) {
     glides_ = settings.smooth > 0.0f;
     width_ = settings.width;
     shaped_targets_ = target_gains(settings, false);
+    settled_ = frequency_settled_ = false;
 }
 
 void FilterBank::settle_gains() {
     for (std::size_t j = 0; j < k_band_count; ++j) gains_[j] = band_target(j);
+    settled_ = false;
 }
 
 void FilterBank::set_pitch(float note, bool glide) {
     target_frequency_ = dsp::note_to_frequency(snap_ ? std::round(note) : note);
     if (!(glide && glides_)) retune_now_ = true;
+    frequency_settled_ = false;
 }
 
 void FilterBank::bend(float note) {
-    if (!snap_) target_frequency_ = dsp::note_to_frequency(note);
+    if (snap_) return;
+    target_frequency_ = dsp::note_to_frequency(note);
+    frequency_settled_ = false;
 }
 
 void FilterBank::step(bool note_active, bool voiced) {
@@ -62,16 +71,18 @@ void FilterBank::step(bool note_active, bool voiced) {
     // changes while a note is followed.
     voiced_ = voiced;
     if (note_active) sticky_pass_through_ = !voiced;
+    if (passing_through_ != sticky_pass_through_) settled_ = false;
     passing_through_ = sticky_pass_through_;
 
     const bool fresh = frequency_ == 0.0f;
     const bool retune = std::exchange(retune_now_, false);
     if (retune || (fresh && target_frequency_ > 0.0f)) {
         frequency_ = target_frequency_;
+        frequency_settled_ = false;
         refresh(fresh ? GainMove::Instant : GainMove::Smoothed);
         return;
     }
-    approach(frequency_, target_frequency_, retune_coefficient_);
+    approach_frequency();
     if (refresh_countdown_ == 0) {
         refresh(GainMove::Smoothed);
     } else {
@@ -79,20 +90,40 @@ void FilterBank::step(bool note_active, bool voiced) {
     }
 }
 
-dsp::Frame FilterBank::filter(dsp::Frame x, unsigned channels) {
-    if (channels < 2) {
-        for (std::size_t i = 0; i < running_count_; ++i) {
-            const std::size_t j = running_[i];
-            x.left = run_band(coefficients_[j], states_[j][0], x.left);
+std::size_t FilterBank::coast(std::size_t frames) {
+    if (settled_ && frequency_settled_ && !retune_now_ && !(frequency_ == 0.0f && target_frequency_ > 0.0f)) {
+        // Every frame only counts down to the next refresh, which changes nothing.
+        refresh_countdown_ = (refresh_countdown_ + k_refresh_interval - frames % k_refresh_interval) % k_refresh_interval;
+        return frames;
+    }
+    for (std::size_t n = 0; n < frames; ++n) {
+        if (retune_now_ || (frequency_ == 0.0f && target_frequency_ > 0.0f)) return n;
+        if (refresh_countdown_ == 0) {
+            // This frame refreshes; that changes nothing only while F stays put.
+            if (!(settled_ && frequency_settled_)) return n;
+            refresh_countdown_ = k_refresh_interval - 1;
+        } else {
+            approach_frequency();
+            --refresh_countdown_;
         }
-        return x;
     }
-    for (std::size_t i = 0; i < running_count_; ++i) {
-        const std::size_t j = running_[i];
-        x.left = run_band(coefficients_[j], states_[j][0], x.left);
-        x.right = run_band(coefficients_[j], states_[j][1], x.right);
+    return frames;
+}
+
+void FilterBank::approach_frequency() {
+    if (frequency_settled_) return;
+    float next = frequency_;
+    approach(next, target_frequency_, retune_coefficient_);
+    if (same_bits(next, frequency_)) {
+        frequency_settled_ = true;  // the same step from the same values stays put
+        return;
     }
-    return x;
+    frequency_ = next;
+    settled_ = false;
+}
+
+void FilterBank::filter(std::span<const dsp::Frame> in, std::span<dsp::Frame> out) {
+    kernel_(lanes_, running_count_, in.data(), out.data(), in.size());
 }
 
 void FilterBank::reset() {
@@ -100,27 +131,50 @@ void FilterBank::reset() {
     frequency_ = 0.0f;
     retune_now_ = false;
     refresh_countdown_ = 0;
+    settled_ = frequency_settled_ = false;
     voiced_ = sticky_pass_through_ = passing_through_ = false;
     active_.fill(false);
-    states_ = {};
     running_count_ = 0;
+    lanes_ = {};
 }
 
 void FilterBank::refresh(GainMove move) {
+    const std::array<uint8_t, k_band_count> previous = running_;
+    const std::size_t previous_count = running_count_;
+    bool changed = false;
     running_count_ = 0;
     for (std::size_t j = 0; j < k_band_count; ++j) {
-        gains_[j] = moved_gain(gains_[j], band_target(j), move);
-        if (!in_range(j)) {
-            active_[j] = false;  // states kept, cleared when the band comes back
-            continue;
-        }
-        if (!active_[j]) states_[j] = {};
-        active_[j] = gains_[j] != 0.0f;
+        const float gain = moved_gain(gains_[j], band_target(j), move);
+        changed |= !same_bits(gain, gains_[j]);
+        gains_[j] = gain;
+        const bool was_active = active_[j];
+        // Out of range the band's state is dropped; it starts from zero when it comes back.
+        active_[j] = in_range(j) && gain != 0.0f;
+        changed |= active_[j] != was_active;
         if (!active_[j]) continue;
-        tune(j);
+        changed |= tune(j);
         running_[running_count_++] = static_cast<uint8_t>(j);
     }
+    if (changed) lay_out_lanes({previous.data(), previous_count});
+    settled_ = !changed;
     refresh_countdown_ = k_refresh_interval - 1;
+}
+
+void FilterBank::lay_out_lanes(std::span<const uint8_t> previous) {
+    constexpr uint8_t k_none = 0xFF;
+    std::array<uint8_t, k_band_count> old_position{};
+    old_position.fill(k_none);
+    for (std::size_t i = 0; i < previous.size(); ++i) old_position[previous[i]] = static_cast<uint8_t>(i);
+    const CascadeLanes old = lanes_;
+    lanes_ = {};
+    for (std::size_t i = 0; i < running_count_; ++i) {
+        const std::size_t band = running_[i];
+        lanes_.set_coefficients(i, coefficients_[band]);
+        if (old_position[band] == k_none) continue;  // a band that comes on starts from zero
+        for (unsigned channel = 0; channel < 2; ++channel) {
+            lanes_.set_state(i, channel, old.state(old_position[band], channel));
+        }
+    }
 }
 
 float FilterBank::band_target(std::size_t band) const {
@@ -137,15 +191,16 @@ bool FilterBank::in_range(std::size_t band) const {
     return !(frequency_ <= 0.0f) && !(k_multiples[band] * frequency_ >= highest_centre_);
 }
 
-void FilterBank::tune(std::size_t band) {
+bool FilterBank::tune(std::size_t band) {
     // Coefficients are a pure function of F, width and gain: recompute only when one moved.
     const Tuning tuning{frequency_, width_, gains_[band]};
-    if (tuning == tunings_[band]) return;
+    if (tuning == tunings_[band]) return false;
     tunings_[band] = tuning;
     const float m = k_multiples[band];
     // Q grows with the multiple, so every band is width percent of F wide in Hz.
     const float q = m / (width_ * 0.01f);
     coefficients_[band] = bell_coefficients(sample_rate_, m * frequency_, q, gains_[band]);
+    return true;
 }
 
 }  // namespace vorel

@@ -21,7 +21,7 @@ struct Range {
     float high;
 };
 
-constexpr Range k_gain_range{-24.0f, 12.0f};
+constexpr Range k_gain_range{k_lowest_gain, k_highest_gain};
 constexpr Range k_tilt_range{-12.0f, 12.0f};
 constexpr Range k_odd_even_range{-12.0f, 12.0f};
 constexpr Range k_between_range{-24.0f, 12.0f};

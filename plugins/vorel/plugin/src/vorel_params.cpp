@@ -1,6 +1,7 @@
 #include "vorel/plugin/vorel_params.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "clap_abi/ext/params.hpp"
 #include "dsp/notes.hpp"
@@ -50,7 +51,7 @@ VorelParams::VorelParams()
       harmonics("harmonics", "Harmonics", 8, 32, 24),
       snap("snap", "Snap to semitone", true),
       bypass("bypass", "Bypass", false, clap_abi::param_is_bypass),
-      editor_size("editor", k_default_editor_size) {}
+      editor_size("editor", k_default_editor_size, k_min_editor_size) {}
 
 std::array<framework::Param*, VorelParams::k_param_count> VorelParams::all() {
     return {&source,  &pitch_params.note, &pitch_params.scale, &pitch_params.bends,
@@ -67,6 +68,7 @@ std::string GainsField::to_json() const {
 bool GainsField::from_json(std::string_view text) {
     Gains gains{};
     if (!framework::parse_json_float_array(text, gains)) return false;
+    for (float& gain : gains) gain = std::isfinite(gain) ? std::clamp(gain, k_lowest_gain, k_highest_gain) : 0.0f;
     lock_.write(gains);
     return true;
 }

@@ -57,9 +57,8 @@ uint32_t to_harmonic_count(float value) {
 
 ui::KnobResponse macro_knob(Frame& frame, const MacroKnob& k) {
     if (k.field) return ui::knob(frame.settings.*k.field, k.spec);
-    float harmonics = static_cast<float>(frame.settings.harmonics);
-    const ui::KnobResponse response = ui::knob(harmonics, k.spec);
-    frame.settings.harmonics = to_harmonic_count(harmonics);
+    const ui::KnobResponse response = ui::knob(frame.harmonics_knob, k.spec);
+    frame.settings.harmonics = to_harmonic_count(frame.harmonics_knob);
     return response;
 }
 

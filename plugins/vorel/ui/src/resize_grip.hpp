@@ -5,10 +5,11 @@
 #include <imgui.h>
 
 #include "ui/frame_client.hpp"
+#include "vorel/plugin/vorel_params.hpp"
 
 namespace vorel {
 
-inline constexpr ui::LogicalSize k_min_window_size{960, 610};
+inline constexpr ui::LogicalSize k_min_window_size{k_min_editor_size.width, k_min_editor_size.height};
 
 // Placed at the bottom-right of the panel's contents. While it is dragged,
 // the window size that keeps the grip under the pointer: the pointer's

@@ -5,47 +5,29 @@
 namespace vorel {
 namespace {
 
-struct Continuous {
-    float Settings::*field;
-    FloatParam VorelParams::*param;
-};
-
-// In the order of the open_gestures flags.
-constexpr Continuous k_continuous[k_continuous_param_count] = {
-    {&Settings::tilt, &VorelParams::tilt},     {&Settings::odd_even, &VorelParams::odd_even},
-    {&Settings::between, &VorelParams::between}, {&Settings::width, &VorelParams::width},
-    {&Settings::smooth, &VorelParams::smooth}, {&Settings::gate, &VorelParams::gate},
-    {&Settings::mix, &VorelParams::mix},       {&Settings::output, &VorelParams::output},
-};
-
-// A value that is not a number always counts as changed.
-bool changed(float before, float after) {
-    return before != after || std::isnan(before) || std::isnan(after);
-}
-
 bool gains_changed(const Gains& before, const Gains& after) {
     for (std::size_t k = 0; k < before.size(); ++k) {
-        if (changed(before[k], after[k])) return true;
+        if (value_changed(before[k], after[k])) return true;
     }
     return false;
 }
 
-void send_at_once(framework::ParamSetter& setter, const framework::Param& param, double normalized) {
+void send_at_once(framework::ParamSetter& setter, framework::Param& param, double normalized) {
     setter.begin_set(param);
-    setter.set_normalized(param, static_cast<float>(normalized));
+    setter.set_normalized(param, normalized);
     setter.end_set(param);
 }
 
 void write_continuous(const Settings& before, const Settings& after, bool pointer_down,
                       OpenGestures& open, VorelParams& params, framework::ParamSetter& setter) {
     for (std::size_t i = 0; i < k_continuous_param_count; ++i) {
-        const FloatParam& param = params.*k_continuous[i].param;
-        const float value = after.*k_continuous[i].field;
-        const bool edited = changed(before.*k_continuous[i].field, value);
+        FloatParam& param = params.*k_continuous_params[i].param;
+        const float value = after.*k_continuous_params[i].field;
+        const bool edited = value_changed(before.*k_continuous_params[i].field, value);
         if (edited) {
             if (!open[i]) setter.begin_set(param);
             open[i] = true;
-            setter.set_normalized(param, static_cast<float>(param.normalize(value)));
+            setter.set_normalized(param, param.normalize(value));
         }
         if (!pointer_down && open[i]) {
             setter.end_set(param);
@@ -77,6 +59,10 @@ void write_stepped(const Settings& before, const Settings& after, VorelParams& p
 }
 
 }  // namespace
+
+bool value_changed(float before, float after) {
+    return before != after || std::isnan(before) || std::isnan(after);
+}
 
 void write_back(const Settings& before, const Settings& after, bool pointer_down,
                 OpenGestures& open_gestures, VorelParams& params, framework::ParamSetter& setter) {

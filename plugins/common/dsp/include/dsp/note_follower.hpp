@@ -2,11 +2,6 @@
 // The deciding half of the tracker: from gate events, MIDI notes and pitch
 // detections it keeps the followed note, its confidence and the follower's
 // state, and records the pitch moves (set_pitch, bend) for the engine.
-//
-// States:  Idle       no note
-//          Following  note_active, a note is followed at followed_note
-//          Unsure     note_active and unsure: sound without a pitch
-//          Searching  the output went quiet; every hop looks for the note again
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +15,16 @@
 
 namespace dsp {
 
-// A pitch move, replayed on the engine: set_pitch(note, glide) or bend(note).
-struct PitchCommand {
+// What the follower is doing; `confident` is a separate flag on the confidence.
+enum class FollowerState : uint8_t {
+    Idle,       // no note
+    Following,  // a note is followed at followed_note
+    Unsure,     // sound without a pitch: note_active, but the bands pass through
+    Searching,  // the output went quiet; every hop looks for the note again
+};
+
+// A pitch move for the engine: set_pitch(note, glide) or bend(note).
+struct PitchMove {
     enum class Kind : uint8_t { SetPitch, Bend };
     Kind kind = Kind::SetPitch;
     float note = 0.0f;
@@ -40,7 +43,7 @@ struct NoteCandidate {
 class NoteFollower {
 public:
     // Every due event and one hop can move the pitch within one frame.
-    static constexpr std::size_t k_command_capacity = TrackerEventQueue::k_capacity + 1;
+    static constexpr std::size_t k_move_capacity = TrackerEventQueue::k_capacity + 1;
 
     // Takes the hop counts (new note, octaves, quiet limit) from the geometry.
     explicit NoteFollower(const TrackerGeometry& geometry);
@@ -64,16 +67,17 @@ public:
     void hop(const Detection& detection);
 
     // The moves recorded since the last clear, in order.
-    std::span<const PitchCommand> commands() const { return {commands_.data(), command_count_}; }
-    void clear_commands() { command_count_ = 0; }
+    std::span<const PitchMove> moves() const { return {moves_.data(), move_count_}; }
+    void clear_moves() { move_count_ = 0; }
 
     const FollowerSettings& settings() const { return settings_; }
-    bool note_active() const { return note_active_; }
+    FollowerState state() const { return state_; }
+    bool note_active() const { return state_ == FollowerState::Following || state_ == FollowerState::Unsure; }
     // The note can be relied on: always with MIDI and the fixed note, with
     // confidence for detected audio.
-    bool voiced() const { return note_active_ && (settings_.source != Source::Audio || confident_); }
-    bool unsure() const { return unsure_; }
-    bool searching() const { return searching_; }
+    bool voiced() const { return note_active() && (settings_.source != Source::Audio || confident_); }
+    bool unsure() const { return state_ == FollowerState::Unsure; }
+    bool searching() const { return state_ == FollowerState::Searching; }
     bool confident() const { return confident_; }
     float followed_note() const { return followed_note_; }
     float smoothed_note() const { return smoothed_note_; }
@@ -82,7 +86,6 @@ public:
     std::span<const uint8_t> held_notes() const { return held_notes_.notes(); }
 
 private:
-    bool following() const { return note_active_ && !unsure_; }
     void follow_pitched(float note);
     void consider_new_note(float note, float diff);
     void start_following(float note);
@@ -90,7 +93,7 @@ private:
     void enter_unsure();
     void go_idle();
     void update_confident();
-    void record(const PitchCommand& command);
+    void record(const PitchMove& move);
 
     uint32_t new_note_hops_;
     uint32_t octave_down_hops_;
@@ -101,16 +104,14 @@ private:
     HeldNotes held_notes_;
     NoteCandidate candidate_;
     uint32_t misses_ = 0;  // consecutive quiet hops while following
-    bool note_active_ = false;
-    bool unsure_ = false;
-    bool searching_ = false;
+    FollowerState state_ = FollowerState::Idle;
     bool confident_ = false;
     float followed_note_ = 0.0f;
     float smoothed_note_ = 0.0f;
     float confidence_ = 0.0f;
 
-    std::array<PitchCommand, k_command_capacity> commands_{};
-    std::size_t command_count_ = 0;
+    std::array<PitchMove, k_move_capacity> moves_{};
+    std::size_t move_count_ = 0;
 };
 
 }  // namespace dsp

@@ -33,14 +33,28 @@ struct LowpassSection {
     float z1 = 0.0f, z2 = 0.0f;
 
     static LowpassSection butterworth(float cutoff_hz, float sample_rate);
-    float process(float x);
+    float process(float x) {
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
 };
 
 class PitchDetector {
 public:
     PitchDetector(float sample_rate, const TrackerConfig& config, const TrackerGeometry& geometry);
 
-    DetectorStep input_step(float x);
+    DetectorStep input_step(float x) {
+        const float d = second_.process(first_.process(x));
+        if (++decimation_count_ < decimation_) return {d, false};
+        decimation_count_ = 0;
+        ring_[write_position_] = d;
+        if (++write_position_ == ring_.size()) write_position_ = 0;
+        if (++hop_count_ < hop_) return {d, false};
+        hop_count_ = 0;
+        return {d, true};
+    }
     // Reads the gate level and the key lock (scale and root note) of `settings`.
     Detection detect(const FollowerSettings& settings);
     // Clears the lowpass, the ring contents and the counters; the write position stays.

@@ -4,7 +4,8 @@
 // keeps the audio in step with the follower's decisions. Every gate and MIDI
 // event is handled exactly one lookahead after it happened, when the delayed
 // audio reaches the same moment. Audio thread only; every buffer is allocated
-// by the constructor.
+// by the constructor, and no call allocates, locks or throws afterwards.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,9 +21,24 @@
 
 namespace dsp {
 
+// What one frame did: the frame of one lookahead ago, the pitch moves decided
+// on it (in order; valid until the next call) and the flags it renders with.
+struct TrackerFrame {
+    Frame delayed;
+    std::span<const PitchMove> moves;
+    bool note_active = false;
+    bool voiced = false;
+};
+
+// A run of frames through the tracker (see Tracker::run).
+struct TrackerRun {
+    std::size_t frames = 0;  // frames taken, including a deciding last one
+    bool decided = false;    // the last frame moved the pitch or changed the flags
+};
+
 class Tracker {
 public:
-    Tracker(float sample_rate, TrackerConfig config, unsigned channels);
+    Tracker(float sample_rate, TrackerConfig config, Layout layout);
 
     // L: the delay between an input frame and its output, one analysis window.
     uint64_t lookahead() const { return geometry_.lookahead; }
@@ -37,24 +53,16 @@ public:
     void note_on(uint8_t note);
     void note_off(uint8_t note);
 
-    // One input frame: runs the detector, gate and follower, calls
-    // sink.set_pitch(note, glide) and sink.bend(note) as decided, and returns
-    // sink.render(delayed frame, note_active, voiced). Never allocates, locks
-    // or throws.
-    template <class Sink>
-    Frame step(Frame input, Sink& sink) {
-        const Frame delayed = advance(input);
-        for (const PitchCommand& command : follower_.commands()) {
-            if (command.kind == PitchCommand::Kind::Bend) {
-                sink.bend(command.note);
-            } else {
-                sink.set_pitch(command.note, command.glide);
-            }
-        }
-        return sink.render(delayed, note_active(), voiced());
-    }
+    // One input frame through detector, gate, follower and delay line.
+    TrackerFrame step(Frame input);
+    // Up to input.size() frames, exactly as that many calls of step, stopping
+    // after the first frame that moves the pitch or changes note_active or
+    // voiced. The delayed frames go to `delayed`; the last frame's moves and
+    // flags are in moves(), note_active() and voiced() until the next call.
+    TrackerRun run(std::span<const Frame> input, std::span<Frame> delayed);
 
     // Read-only views.
+    std::span<const PitchMove> moves() const { return follower_.moves(); }
     const NoteFollower& follower() const { return follower_; }
     const FollowerSettings& settings() const { return follower_.settings(); }
     Source source() const { return follower_.settings().source; }
@@ -70,19 +78,26 @@ public:
     uint64_t now() const { return now_; }
 
 private:
-    // Steps everything but the sink for one frame, leaving the frame's pitch
-    // moves in the follower; returns the frame of L samples ago.
-    Frame advance(Frame input);
+    // Detector, gate and follower for one frame; true when it moved the pitch
+    // or changed the flags.
+    bool decide(Frame input);
+    // Queues an event; a note-off that the full queue left out is kept as a late release.
+    void queue(const TrackerEvent& event);
     void handle_due_events();
+    void release_late_notes();
     void handle(const TrackerEvent& event);
-    Frame delay(Frame input);
+    // Frames through the delay line: each is written, then the frame of L ago read.
+    void delay(std::span<const Frame> input, std::span<Frame> delayed);
 
     TrackerGeometry geometry_;
-    unsigned channels_;
+    Layout layout_;
     PitchDetector detector_;
     InputGate gate_;
     NoteFollower follower_;
     TrackerEventQueue events_;
+    // Notes whose note-off a full queue left out: released just before the
+    // next due event, so that no note stays held for ever.
+    std::bitset<128> late_releases_;
     uint64_t now_ = 0;  // frames since construction; the time base of events
     std::vector<Frame> delay_line_;  // L + 1 frames
     std::size_t delay_position_ = 0;

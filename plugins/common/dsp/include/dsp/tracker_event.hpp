@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace dsp {
 
@@ -14,12 +15,20 @@ struct TrackerEvent {
     uint8_t note = 0;   // MIDI events only
 };
 
-// A fixed ring of pending events, oldest first; when full, the oldest is dropped.
+inline bool is_midi(TrackerEventKind kind) {
+    return kind == TrackerEventKind::NoteOn || kind == TrackerEventKind::NoteOff;
+}
+
+// A fixed ring of pending events, oldest first. When it is full, MIDI events
+// give way to gate events: the oldest queued MIDI event leaves to make room;
+// with no MIDI event queued, a gate event drops the oldest (gate) event and a
+// MIDI event is not queued. A MIDI event never pushes out a gate event.
 class TrackerEventQueue {
 public:
     static constexpr std::size_t k_capacity = 64;
 
-    void push(const TrackerEvent& event);
+    // Queues the event; returns the MIDI event that left or was not queued, if any.
+    std::optional<TrackerEvent> push(const TrackerEvent& event);
     const TrackerEvent& front() const { return slots_[head_]; }
     void pop();
     // Empties the queue; the head index stays where it is.
@@ -28,6 +37,10 @@ public:
     std::size_t size() const { return count_; }
 
 private:
+    TrackerEvent& at(std::size_t index) { return slots_[(head_ + index) % k_capacity]; }
+    // Takes out the event `index` places behind the head; the later ones move up.
+    void remove(std::size_t index);
+
     std::array<TrackerEvent, k_capacity> slots_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;

@@ -22,6 +22,9 @@ struct FrameRequest {
     uint64_t redraw_after_ns = 0;
     // The user drags the resize grip: ask the host for this size and record it.
     std::optional<LogicalSize> resize;
+    // An edit of saved state that the host cannot see (not a parameter) was
+    // finished in this frame: the host should be told, once.
+    bool state_edited = false;
 };
 
 class FrameClient {

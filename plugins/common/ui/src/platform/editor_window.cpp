@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "gl_renderer.hpp"
 
@@ -108,6 +109,7 @@ std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale
     native_->end_gl();
 
     native_->set_cursor(cursor_of(ImGui::GetMouseCursor()));
+    follow_keyboard();
     last_frame_ = now;
     schedule_next(now, request);
     if (input_left) native_->request_draw();
@@ -121,6 +123,19 @@ void EditorWindow::follow_scale(FrameClient& client, float scale) {
     fonts_scale_ = scale;
     client.open(scale);
     drop_font_texture();
+}
+
+// Typing into a field takes the keyboard from the host's window for as long as
+// it lasts; every other key use leaves it where the host put it.
+void EditorWindow::follow_keyboard() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    KeyUse use;
+    use.typing = g.IO.WantTextInput;
+    use.navigating = g.NavId != 0 && !g.NavDisableHighlight;
+    use.popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (use.typing && !key_use_.typing) native_->take_keyboard();
+    if (!use.typing && key_use_.typing) native_->give_back_keyboard();
+    key_use_ = use;
 }
 
 float EditorWindow::seconds_since_last_frame(Clock::time_point now) const {

@@ -32,14 +32,18 @@ public:
     bool frame_due(Clock::time_point now) const { return !input_.empty() || next_frame_ - now < k_tick; }
 
     // Runs one frame of `client` at `scale` window pixels per logical pixel;
-    // nothing when the window can no longer be drawn.
+    // nothing when the window can no longer be drawn. The window holds the
+    // keyboard only while the frame has a text field edited.
     std::optional<FrameRequest> draw(FrameClient& client, double scale);
+    // How the last frame used the keyboard.
+    KeyUse key_use() const { return key_use_; }
 
 private:
     EditorWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context);
     float seconds_since_last_frame(Clock::time_point now) const;
     void schedule_next(Clock::time_point now, const FrameRequest& request);
     void follow_scale(FrameClient& client, float scale);
+    void follow_keyboard();
 
     std::unique_ptr<NativeWindow> native_;
     ImGuiContext* context_;
@@ -47,6 +51,7 @@ private:
     std::optional<Clock::time_point> last_frame_;
     Clock::time_point next_frame_{};
     float fonts_scale_ = 1.0f;  // the scale the client's fonts were rasterised at
+    KeyUse key_use_;
 };
 
 }  // namespace ui::platform

@@ -94,8 +94,8 @@ bool InputQueue::take(const InputEvent& e, ImGuiIO& io, float scale, Changed& ch
             // A press and the moves after it in separate frames, so the press
             // lands where it was made (a drag starts on its widget).
             if (changed.any_button || changed.any_key || changed.wheel) return false;
+            if (io.MousePos.x != e.x / scale || io.MousePos.y != e.y / scale) changed.pointer = true;
             io.MousePos = ImVec2(e.x / scale, e.y / scale);
-            changed.pointer = true;
             break;
         case InputEvent::Kind::PointerLeave:
             // A drag keeps its pointer outside the window (the window system
@@ -105,7 +105,9 @@ bool InputQueue::take(const InputEvent& e, ImGuiIO& io, float scale, Changed& ch
         case InputEvent::Kind::Button: {
             const int b = button_index(e.button);
             if (io.MouseDown[b] != e.down) {
-                if (changed.buttons[b] || changed.wheel) return false;
+                // A release after the pointer moved waits for a frame of its
+                // own, so a drag takes its last movement before it ends.
+                if (changed.buttons[b] || changed.wheel || (!e.down && changed.pointer)) return false;
                 changed.buttons[b] = true;
                 changed.any_button = true;
                 io.MouseDown[b] = e.down;

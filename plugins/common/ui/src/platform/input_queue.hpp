@@ -2,10 +2,11 @@
 // Input from the native window, queued between editor frames and handed to
 // Dear ImGui's io at the start of the next one. The toolkit polls button
 // states and the pointer once per frame, so a press and its release within
-// one frame would cancel out, and a press followed by moves would land where
-// the pointer ended up. The queue hands over at most one change of each
-// button or key per frame, no pointer move after a change of buttons or keys,
-// and keeps the rest for the frames that follow.
+// one frame would cancel out, a press followed by moves would land where the
+// pointer ended up, and a drag released in the frame of its last move would
+// lose that move. The queue hands over at most one change of each button or
+// key per frame, no pointer move after a change of buttons or keys, no
+// release after a move, and keeps the rest for the frames that follow.
 #include <array>
 #include <cstddef>
 #include <cstdint>

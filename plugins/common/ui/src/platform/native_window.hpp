@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "clap_abi/ext/gui.hpp"
 #include "input_queue.hpp"
@@ -26,6 +27,13 @@ enum class Cursor : uint8_t { Arrow, TextInput, ResizeAll, ResizeNS, ResizeEW, R
 // on Linux, the window's own on Windows.
 inline constexpr std::chrono::milliseconds k_tick{20};
 
+// How the editor uses the keyboard, as of its last frame.
+struct KeyUse {
+    bool typing = false;      // a text field is being edited
+    bool navigating = false;  // a control shows keyboard focus
+    bool popup = false;       // a popup is open (Escape closes it)
+};
+
 // What the window reports to the editor that owns it.
 class WindowHandler {
 public:
@@ -35,6 +43,10 @@ public:
     virtual void draw() = 0;
     // (Windows) The window's own timer: draw if a frame is due.
     virtual void tick() = 0;
+    // What the editor does with keys now: everything while a text field is
+    // edited, the navigation keys while a control shows keyboard focus or a
+    // popup is open; the rest belongs to the host.
+    virtual KeyUse key_use() const = 0;
 
 protected:
     ~WindowHandler() = default;
@@ -58,12 +70,29 @@ public:
     // Linux: reads the window's pending events and reports them. On Windows the
     // host's message loop delivers them instead, and this does nothing.
     void pump();
+    // Linux: reports the events already read from the connection (any call
+    // to the display may read some), without reading more; for when the
+    // connection's fd tells of new ones.
+    void pump_queued();
     // Asks for draw() as soon as the window system allows (Windows); on Linux
     // the next tick draws instead, and this does nothing.
     void request_draw();
 
     void resize(PixelSize size);
     PixelSize size() const;
+    // The host's gui show and hide.
+    void set_visible(bool visible);
+    // The window's pixels per logical pixel as the system's DPI setting has it
+    // (Windows); nullopt where the window system has no such setting.
+    std::optional<double> system_scale() const;
+    // Keyboard focus stays with the host's window, except while a text field
+    // of the editor is being edited: take_keyboard() moves it to this window,
+    // give_back_keyboard() returns it to the window that had it.
+    void take_keyboard();
+    void give_back_keyboard();
+    // (Linux) The display connection's file descriptor, readable when events
+    // wait for pump(); -1 where the host's message loop delivers them.
+    int event_fd() const;
     // Something of the window can be seen: timed frames are skipped while the
     // host hides or minimises it, or covers it completely.
     bool shown() const;

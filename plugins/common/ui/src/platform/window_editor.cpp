@@ -26,7 +26,10 @@ public:
     void destroy() override;
     bool set_parent(const clap_window_t& parent) override;
     bool set_scale(double scale) override;
+    bool show() override { return set_visible(true); }
+    bool hide() override { return set_visible(false); }
     void on_timer(clap_id timer_id) override;
+    void on_fd(int fd) override;
     void on_main_thread() override;
     void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
 
@@ -38,8 +41,14 @@ private:
     void resized(PixelSize) override { redraw_soon_.store(true, std::memory_order_relaxed); }
     void draw() override { run_frame(); }
     void tick() override;
+    platform::KeyUse key_use() const override { return window_ ? window_->key_use() : platform::KeyUse{}; }
 
+    bool set_visible(bool visible);
+    void adopt_scale(double scale);
+    void watch_events();
+    void unwatch_events();
     void run_frame();
+    void follow_request(const FrameRequest& request);
     void request_size(LogicalSize size);
 
     framework::EditorHost& host_;
@@ -48,6 +57,9 @@ private:
     std::optional<clap_id> timer_;
     std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
     std::unique_ptr<EditorWindow> window_;
+    bool scale_from_host_ = false;     // set_scale was called; else the system's scale applies
+    std::optional<int> watched_fd_;    // the window's events come through the host's fd support
+    std::optional<framework::Size> resize_from_;  // the size when a grip drag began
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};
 };
@@ -67,6 +79,7 @@ bool WindowEditor::create(std::string_view api, bool is_floating) {
 }
 
 void WindowEditor::destroy() {
+    unwatch_events();
     window_.reset();
     if (timer_) host_.unregister_timer(*timer_);
     timer_.reset();
@@ -76,19 +89,67 @@ void WindowEditor::destroy() {
 
 bool WindowEditor::set_parent(const clap_window_t& parent) {
     if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
+    unwatch_events();
     window_.reset();  // a new parent gets a new window
     window_ = EditorWindow::open(parent, pixels(size()), scale(), *client_, *this);
-    return window_ != nullptr;
+    if (!window_) return false;
+    if (!scale_from_host_) {
+        if (const std::optional<double> system = window_->native().system_scale()) adopt_scale(*system);
+    }
+    watch_events();
+    return true;
 }
 
+// A scale from the host, at any time: an open window grows or shrinks to the
+// new physical size, and the host is asked to follow.
 bool WindowEditor::set_scale(double scale) {
     if (!Editor::set_scale(scale)) return false;
-    if (window_) window_->native().resize(pixels(size()));
+    scale_from_host_ = true;
+    if (window_) {
+        window_->native().resize(pixels(size()));
+        host_.request_resize(size());
+    }
     return true;
+}
+
+// The system's scale for a host that gives none (a Windows host at 150 %
+// that never calls set_scale, say); a later set_scale from the host wins.
+void WindowEditor::adopt_scale(double scale) {
+    if (scale == this->scale() || !Editor::set_scale(scale)) return;
+    window_->native().resize(pixels(size()));
+    host_.request_resize(size());
+}
+
+bool WindowEditor::set_visible(bool visible) {
+    if (!created_) return false;
+    if (window_) window_->native().set_visible(visible);
+    return true;
+}
+
+// Where the host watches file descriptors, the window's events are read as
+// soon as they arrive; the timer then only paces the frames.
+void WindowEditor::watch_events() {
+    const int fd = window_->native().event_fd();
+    if (fd >= 0 && host_.register_fd(fd)) watched_fd_ = fd;
+}
+
+void WindowEditor::unwatch_events() {
+    if (watched_fd_) host_.unregister_fd(*watched_fd_);
+    watched_fd_.reset();
 }
 
 void WindowEditor::on_timer(clap_id timer_id) {
     if (!window_ || timer_id != timer_) return;
+    if (watched_fd_) {
+        window_->native().pump_queued();
+    } else {
+        window_->native().pump();
+    }
+    tick();
+}
+
+void WindowEditor::on_fd(int fd) {
+    if (!window_ || fd != watched_fd_) return;
     window_->native().pump();
     tick();
 }
@@ -112,7 +173,21 @@ void WindowEditor::run_frame() {
     in_frame_ = true;
     const std::optional<FrameRequest> request = window_->draw(*client_, scale());
     in_frame_ = false;
-    if (request && request->resize) request_size(*request->resize);
+    if (request) follow_request(*request);
+}
+
+// Sizes asked for by the grip, and the host told once an edit of the saved
+// state is finished: a stroke of drawn gains, a shape, a grip drag that
+// changed the size.
+void WindowEditor::follow_request(const FrameRequest& request) {
+    if (request.resize) {
+        if (!resize_from_) resize_from_ = editor_size().get();
+        request_size(*request.resize);
+    } else if (resize_from_) {
+        if (editor_size().get() != *resize_from_) host_.mark_dirty();
+        resize_from_.reset();
+    }
+    if (request.state_edited) host_.mark_dirty();
 }
 
 // The editor size is recorded before the host is asked, because a host may

@@ -114,6 +114,7 @@ private:
 
 struct NativeWindow::State {
     HWND window = nullptr;
+    HWND focus_before = nullptr;  // had the keyboard before take_keyboard()
     HDC dc = nullptr;
     std::unique_ptr<WglContext> gl;
     WindowHandler* handler = nullptr;
@@ -130,8 +131,10 @@ struct NativeWindow::State {
     std::optional<LRESULT> handle(UINT message, WPARAM w, LPARAM l);
     void pointer(LPARAM l);
     void button(MouseButton b, bool down, LPARAM l);
-    void key(WPARAM virtual_key, LPARAM flags, bool down);
-    void character(WPARAM unit);
+    bool key(WPARAM virtual_key, LPARAM flags, bool down);
+    bool character(WPARAM unit);
+    void pass_to_host(UINT message, WPARAM w, LPARAM l) const;
+    void give_back_keyboard();
     void input(const InputEvent& event);
 };
 
@@ -233,13 +236,22 @@ std::optional<LRESULT> NativeWindow::State::handle(UINT message, WPARAM w, LPARA
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            key(w, l, true);
-            return message == WM_KEYDOWN ? std::optional<LRESULT>(0) : std::nullopt;
         case WM_KEYUP:
-        case WM_SYSKEYUP:
-            key(w, l, false);
-            return message == WM_KEYUP ? std::optional<LRESULT>(0) : std::nullopt;
-        case WM_CHAR: character(w); return 0;
+        case WM_SYSKEYUP: {
+            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+            if (!key(w, l, down)) {
+                pass_to_host(message, w, l);
+                return 0;
+            }
+            return message == WM_KEYDOWN || message == WM_KEYUP ? std::optional<LRESULT>(0) : std::nullopt;
+        }
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (!character(w)) {
+                pass_to_host(message, w, l);
+                return 0;
+            }
+            return message == WM_CHAR ? std::optional<LRESULT>(0) : std::nullopt;
         case WM_KILLFOCUS: input(InputEvent::focus_lost()); return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTALLKEYS;  // arrows and Tab come to the editor, not to the host's dialog
@@ -272,7 +284,7 @@ void NativeWindow::State::pointer(LPARAM l) {
 void NativeWindow::State::button(MouseButton b, bool down, LPARAM l) {
     const unsigned bit = 1u << static_cast<unsigned>(b);
     if (down) {
-        SetFocus(window);  // keys come to the clicked editor
+        // A click leaves the keyboard with the host: its shortcuts keep working.
         if (buttons_down == 0) SetCapture(window);  // a drag keeps its pointer beyond the window
         buttons_down |= bit;
     } else {
@@ -283,32 +295,70 @@ void NativeWindow::State::button(MouseButton b, bool down, LPARAM l) {
     if (!down && buttons_down == 0 && GetCapture() == window) ReleaseCapture();
 }
 
-void NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
+// The keys the editor uses now; false hands the key to the host. While a
+// field is edited every key is the editor's; otherwise Tab, the arrows and
+// Escape move or leave its keyboard focus, and Space and Enter activate a
+// control only while one shows keyboard focus (or a popup is open).
+bool NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
     const Modifiers m = current_modifiers();
     if (is_modifier(virtual_key)) {
         input(InputEvent::modifiers_changed(m));
-    } else if (const std::optional<Key> k = key_of(virtual_key, flags)) {
-        input(InputEvent::key_change(*k, down, m));
+        return true;
     }
+    const std::optional<Key> k = key_of(virtual_key, flags);
+    const KeyUse use = handler->key_use();
+    bool used = use.typing;
+    if (k && !used) {
+        switch (*k) {
+            case Key::Tab: case Key::Left: case Key::Right: case Key::Up: case Key::Down: case Key::Escape:
+                used = true;
+                break;
+            case Key::Space: case Key::Enter: case Key::KeypadEnter:
+                used = use.navigating || use.popup;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!used) return false;
+    if (k) input(InputEvent::key_change(*k, down, m));
+    if (down && k == Key::Escape && !use.typing && !use.popup) give_back_keyboard();
+    return true;
 }
 
-// WM_CHAR brings UTF-16 units; a character beyond the basic plane comes in two.
-void NativeWindow::State::character(WPARAM unit) {
+void NativeWindow::State::pass_to_host(UINT message, WPARAM w, LPARAM l) const {
+    if (HWND parent = GetParent(window)) PostMessageW(parent, message, w, l);
+}
+
+// WM_CHAR brings UTF-16 units; a character beyond the basic plane comes in
+// two. Typed text is the editor's only while a field is edited.
+bool NativeWindow::State::character(WPARAM unit) {
+    if (!handler->key_use().typing) return false;
     const auto u = static_cast<wchar_t>(unit);
     if (u >= 0xD800 && u < 0xDC00) {
         high_surrogate = u;
-        return;
+        return true;
     }
     uint32_t code_point = u;
     if (u >= 0xDC00 && u < 0xE000) {
-        if (high_surrogate == 0) return;
+        if (high_surrogate == 0) return true;
         code_point = 0x10000 + ((static_cast<uint32_t>(high_surrogate) - 0xD800) << 10) + (u - 0xDC00);
     }
     high_surrogate = 0;
     if (code_point >= 0x20 && code_point != 0x7f) input(InputEvent::text(code_point, current_modifiers()));
+    return true;
+}
+
+// To the window that had the keyboard, or else the host's; only while we hold it.
+void NativeWindow::State::give_back_keyboard() {
+    if (window == nullptr || GetFocus() != window) return;
+    HWND target = focus_before != nullptr && IsWindow(focus_before) ? focus_before : GetParent(window);
+    focus_before = nullptr;
+    SetFocus(target);
 }
 
 void NativeWindow::pump() {}
+void NativeWindow::pump_queued() {}
 
 void NativeWindow::request_draw() {
     if (state_->window != nullptr) InvalidateRect(state_->window, nullptr, FALSE);
@@ -323,6 +373,40 @@ void NativeWindow::resize(PixelSize size) {
 }
 
 PixelSize NativeWindow::size() const { return state_->size; }
+
+void NativeWindow::set_visible(bool visible) {
+    if (state_->window != nullptr) ShowWindow(state_->window, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+// The window's DPI over the 96 of 100 %: GetDpiForWindow where the system has
+// it (Windows 10), else the screen's.
+std::optional<double> NativeWindow::system_scale() const {
+    constexpr double k_base_dpi = 96.0;
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    UINT dpi = 0;
+    if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
+        const auto dpi_for_window =
+            reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+        if (dpi_for_window != nullptr && state_->window != nullptr) dpi = dpi_for_window(state_->window);
+    }
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(nullptr, screen);
+    }
+    if (dpi == 0) return std::nullopt;
+    return static_cast<double>(dpi) / k_base_dpi;
+}
+
+void NativeWindow::take_keyboard() {
+    State& s = *state_;
+    if (s.window == nullptr || GetFocus() == s.window) return;
+    s.focus_before = SetFocus(s.window);
+}
+
+void NativeWindow::give_back_keyboard() { state_->give_back_keyboard(); }
+
+int NativeWindow::event_fd() const { return -1; }
 
 bool NativeWindow::shown() const {
     HWND window = state_->window;

@@ -107,7 +107,9 @@ struct NativeWindow::State {
     Display* display = nullptr;
     VisualInfo visual;
     Colormap colormap = None;
+    Window parent = None;
     Window window = None;
+    Window focus_before = None;  // had the keyboard before take_keyboard()
     std::unique_ptr<GlxContext> gl;
     WindowHandler* handler = nullptr;
     PixelSize size;
@@ -121,6 +123,7 @@ struct NativeWindow::State {
     void handle(XEvent& event);
     void handle_key(XKeyEvent& event);
     void handle_button(const XButtonEvent& event);
+    void give_back_keyboard();
 };
 
 bool needs_host_timer() { return true; }
@@ -134,7 +137,8 @@ std::unique_ptr<NativeWindow> NativeWindow::open(const clap_window_t& parent, Pi
     return std::unique_ptr<NativeWindow>(new NativeWindow(std::move(state)));
 }
 
-bool NativeWindow::State::create(Window parent) {
+bool NativeWindow::State::create(Window parent_window) {
+    parent = parent_window;
     // Auto-repeat as repeated presses without releases in between.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     const int screen = DefaultScreen(display);
@@ -181,6 +185,16 @@ void NativeWindow::pump() {
     State& s = *state_;
     ErrorTrap trap(s.display);
     while (XPending(s.display) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        s.handle(event);
+    }
+}
+
+void NativeWindow::pump_queued() {
+    State& s = *state_;
+    ErrorTrap trap(s.display);
+    while (XEventsQueued(s.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(s.display, &event);
         s.handle(event);
@@ -251,7 +265,7 @@ void NativeWindow::State::handle_button(const XButtonEvent& event) {
     const auto x = static_cast<float>(event.x);
     const auto y = static_cast<float>(event.y);
     handler->input(InputEvent::pointer_move(x, y, m));
-    if (down) XSetInputFocus(display, window, RevertToParent, CurrentTime);  // keys come to the clicked editor
+    // A click leaves the keyboard with the host: its shortcuts keep working.
     switch (event.button) {
         case Button1: handler->input(InputEvent::mouse_button(MouseButton::Left, down, m)); break;
         case Button2: handler->input(InputEvent::mouse_button(MouseButton::Middle, down, m)); break;
@@ -273,8 +287,12 @@ void NativeWindow::State::handle_key(XKeyEvent& event) {
         handler->input(InputEvent::modifiers_changed(m));
         return;
     }
-    if (const std::optional<Key> key = key_of(symbol)) handler->input(InputEvent::key_change(*key, down, m));
+    const std::optional<Key> key = key_of(symbol);
+    if (key) handler->input(InputEvent::key_change(*key, down, m));
     if (!down) return;
+    // Escape, with no text field or popup to close, hands the keyboard back.
+    const KeyUse use = handler->key_use();
+    if (key == Key::Escape && !use.typing && !use.popup) give_back_keyboard();
     // Typed text, in Latin-1 as Xlib gives it without an input method.
     std::array<char, 16> text{};
     KeySym typed = NoSymbol;
@@ -294,6 +312,49 @@ void NativeWindow::resize(PixelSize size) {
 }
 
 PixelSize NativeWindow::size() const { return state_->size; }
+
+void NativeWindow::set_visible(bool visible) {
+    State& s = *state_;
+    if (s.gone) return;
+    ErrorTrap trap(s.display);
+    if (visible) {
+        XMapWindow(s.display, s.window);
+    } else {
+        XUnmapWindow(s.display, s.window);
+    }
+}
+
+std::optional<double> NativeWindow::system_scale() const { return std::nullopt; }
+
+void NativeWindow::take_keyboard() {
+    State& s = *state_;
+    if (s.gone) return;
+    ErrorTrap trap(s.display);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(s.display, &focus, &revert);
+    if (focus == s.window) return;
+    s.focus_before = focus;
+    XSetInputFocus(s.display, s.window, RevertToParent, CurrentTime);
+}
+
+void NativeWindow::give_back_keyboard() { state_->give_back_keyboard(); }
+
+// To the window that had the keyboard, or else the host's; only while we hold it.
+void NativeWindow::State::give_back_keyboard() {
+    if (gone) return;
+    ErrorTrap trap(display);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus != window) return;
+    const Window target = focus_before > PointerRoot ? focus_before : parent;
+    focus_before = None;
+    XSetInputFocus(display, target, RevertToParent, CurrentTime);
+    if (trap.failed()) XSetInputFocus(display, parent, RevertToParent, CurrentTime);
+}
+
+int NativeWindow::event_fd() const { return ConnectionNumber(state_->display); }
 
 bool NativeWindow::shown() const { return !state_->gone && !state_->hidden; }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The signal processing of one plug-in instance: pitch tracker with the
-// lookahead delay line, 64-band harmonic filter bank, output stage and the two
-// harmonic level meters. Built once per activation; allocates only in create.
+// lookahead delay line, 64-band harmonic filter bank, output stage and the
+// harmonic level meters of its input and output. Built once per activation;
+// allocates only in create. Every output sample, meter reading and snapshot
+// is that of running the frames one by one; blocks only make it cheaper.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "dsp/frame.hpp"
 #include "dsp/meter.hpp"
@@ -14,6 +18,15 @@
 #include "settings.hpp"
 
 namespace vorel {
+
+// The host's buffers of one block. A null right input reads as silence and a
+// null right output is not written; inputs and outputs may be the same buffers.
+struct AudioIo {
+    const float* in_left = nullptr;
+    const float* in_right = nullptr;
+    float* out_left = nullptr;
+    float* out_right = nullptr;
+};
 
 class Engine {
 public:
@@ -32,10 +45,12 @@ public:
     // Queue MIDI events stamped with the current frame count (note clamped to 127).
     void note_on(uint8_t note);
     void note_off(uint8_t note);
-    // One frame in, one frame out; right is ignored and returned 0 with one
-    // channel. A non-finite input sample is taken as 0, so the output and the
-    // tracker recover at once.
+    // One frame in, one frame out. With one channel the right input is
+    // ignored and the right output is 0. A non-finite input sample is taken as
+    // 0, so the output and the tracker recover at once.
     dsp::Frame process(dsp::Frame input);
+    // `frames` frames, exactly as one process call per frame.
+    void process(const AudioIo& io, std::size_t frames);
     EngineSnapshot snapshot() const;
     // The lookahead L in samples.
     uint32_t latency() const;
@@ -44,21 +59,29 @@ public:
     unsigned channels() const;
 
 private:
-    // What the tracker drives each frame: pitch moves, then the delayed frame's render.
-    struct Sink;
+    // Frames handled together; well below the shortest lookahead (537).
+    static constexpr std::size_t k_chunk = 256;
 
-    Engine(float sample_rate, unsigned channels);
-    dsp::Frame render(dsp::Frame delayed, bool note_active, bool voiced);
-    float mono(dsp::Frame frame) const;
+    Engine(float sample_rate, dsp::Layout layout);
+    // input_[0, frames) to output_[0, frames).
+    void run_chunk(std::size_t frames);
+    // The tracked frames delayed_[from, to), all with the current flags and pitch.
+    void render(std::size_t from, std::size_t to);
+    void move_pitch();
 
     float sample_rate_;
-    unsigned channels_;
+    dsp::Layout layout_;
     dsp::Tracker tracker_;  // detector, note follower and the lookahead delay line
-    dsp::Meter meter_in_;   // the delayed dry signal
-    dsp::Meter meter_out_;  // the output
+    dsp::Meter meters_;     // signal 0: the delayed dry signal; 1: the output
     FilterBank bank_;
     OutputStage output_;
     bool first_apply_ = true;  // the next accepted settings apply without gliding
+    // The tracker's flags for the frames being rendered.
+    bool note_active_ = false;
+    bool voiced_ = false;
+    // Working frames of one chunk, and the mono signals the meters take.
+    std::vector<dsp::Frame> input_, delayed_, wet_, output_frames_;
+    std::vector<float> dry_mono_, out_mono_;
 };
 
 }  // namespace vorel

@@ -3,11 +3,17 @@
 // the band frequency F and one half-way above each of them. New notes retune
 // the bank at once, glides and bends move F with the retune smoother; gains
 // follow the gain law and go flat while the followed note is unconfirmed.
+//
+// Per frame the bank is stepped (F, gains and coefficients brought up to date)
+// and then filters the frame. Coefficients change only at refreshes (every
+// 16th frame and at retunes), so frames between them are filtered as a block.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "bell.hpp"
+#include "bell_cascade.hpp"
 #include "dsp/frame.hpp"
 #include "gain_law.hpp"
 #include "settings.hpp"
@@ -16,7 +22,7 @@ namespace vorel {
 
 class FilterBank {
 public:
-    explicit FilterBank(float sample_rate);
+    explicit FilterBank(float sample_rate, CascadeKernel kernel = cascade_kernel());
 
     // Takes snap, the retune time, the width and the shaped band targets.
     void take(const Settings& settings);
@@ -30,8 +36,13 @@ public:
 
     // Brings F, band gains and coefficients up to date for one frame.
     void step(bool note_active, bool voiced);
-    // One frame through the active bands, in band order; right is left alone with one channel.
-    dsp::Frame filter(dsp::Frame x, unsigned channels);
+    // Steps up to `frames` further frames with the same flags, as long as no
+    // coefficient can change on them; returns how many it stepped.
+    std::size_t coast(std::size_t frames);
+    // Frames through the active bands in band order with the coefficients of
+    // the last step; `out` may be `in`. With one channel the right samples are
+    // silence and their results meaningless.
+    void filter(std::span<const dsp::Frame> in, std::span<dsp::Frame> out);
 
     // No note, every band off with cleared states.
     void reset();
@@ -58,8 +69,14 @@ private:
     float band_target(std::size_t band) const;
     float moved_gain(float gain, float target, GainMove move) const;
     bool in_range(std::size_t band) const;
-    void tune(std::size_t band);
+    // Recomputes the band's coefficients if what they depend on moved; true if so.
+    bool tune(std::size_t band);
+    // Lays the running bands out for the kernel, keeping the states of bands that stay on.
+    void lay_out_lanes(std::span<const uint8_t> previous);
+    // One frame's smoother step of F; false once it no longer moves.
+    void approach_frequency();
 
+    CascadeKernel kernel_;
     float sample_rate_;
     float highest_centre_;      // bands at or above this stay off
     float gain_coefficient_;    // 20 ms per refresh
@@ -74,6 +91,11 @@ private:
     float frequency_ = 0.0f;
     bool retune_now_ = false;
     unsigned refresh_countdown_ = 0;
+    // The last refresh changed nothing and nothing it reads has moved since,
+    // so the next refresh will change nothing either.
+    bool settled_ = false;
+    // F stopped moving towards its target with the current retune coefficient.
+    bool frequency_settled_ = false;
 
     bool voiced_ = false;
     bool sticky_pass_through_ = false;
@@ -83,10 +105,11 @@ private:
     std::array<bool, k_band_count> active_{};
     std::array<BandCoefficients, k_band_count> coefficients_{};
     std::array<Tuning, k_band_count> tunings_{};
-    std::array<std::array<BandState, 2>, k_band_count> states_{};  // per band: left, right
-    // The active bands in band order, rebuilt at every refresh.
+    // The active bands in band order, rebuilt at every refresh, and their
+    // coefficients and filter states in the kernel's lanes.
     std::array<uint8_t, k_band_count> running_{};
     std::size_t running_count_ = 0;
+    CascadeLanes lanes_{};
 };
 
 }  // namespace vorel

@@ -16,6 +16,9 @@ using dsp::Source;
 
 inline constexpr std::size_t k_harmonic_count = 32;
 using Gains = std::array<float, k_harmonic_count>;
+// The range of a drawn gain, dB.
+inline constexpr float k_lowest_gain = -24.0f;
+inline constexpr float k_highest_gain = 12.0f;
 
 struct Settings {
     Gains gains{};  // dB, harmonic 1 first

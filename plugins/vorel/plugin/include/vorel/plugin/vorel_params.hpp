@@ -18,6 +18,8 @@ using framework::FloatParam;
 using framework::IntParam;
 
 inline constexpr framework::Size k_default_editor_size{1040, 650};
+// The editor cannot be made smaller than this.
+inline constexpr framework::Size k_min_editor_size{960, 610};
 
 // The key-lock choices, grouped as the editor shows them.
 struct PitchParams {
@@ -27,7 +29,8 @@ struct PitchParams {
     PitchParams();
 };
 
-// The drawn gains as the persisted field "vorel-gains": 32 numbers.
+// The drawn gains as the persisted field "vorel-gains": 32 numbers. Loaded
+// gains are clamped to the gain range; a non-finite one (null) becomes 0 dB.
 class GainsField final : public framework::PersistedField {
 public:
     explicit GainsField(GainsLock& lock) : lock_(lock) {}
@@ -70,9 +73,8 @@ struct VorelParams {
 
 // The Settings of the current parameter values (modulation included). The
 // gains come from one try of gains_lock, or from `fallback` when it is busy.
-// A loaded state may leave values out of range: the note is clamped to
-// 12..72, an unknown scale becomes Off and an unknown source Audio; every
-// other value is passed on for the engine to judge.
+// Parameters always hold values within their ranges; the note is clamped to
+// the pitch range, an unknown scale becomes Off and an unknown source Audio.
 Settings build_settings(const VorelParams& params, const Gains& fallback);
 
 }  // namespace vorel

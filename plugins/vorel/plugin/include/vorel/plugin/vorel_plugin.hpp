@@ -1,16 +1,17 @@
 #pragma once
-// Vorel on the framework: builds the engine on activation, and per piece of a
+// Vorel on the framework: builds the engine on activation (outside the plug-in
+// lock, swapped in under it), and per piece of a
 // block turns the parameters into settings, feeds the engine the piece's note
 // events and frames, and publishes a snapshot for the editor every
 // snapshot_interval samples.
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "framework/module.hpp"
 #include "framework/plugin.hpp"
 #include "editor_link.hpp"
+#include "held_keys.hpp"
 #include "snapshot_queue.hpp"
 #include "vorel/core/engine.hpp"
 #include "vorel_params.hpp"
@@ -22,8 +23,11 @@ public:
     explicit VorelPlugin(const framework::Services& services);
     ~VorelPlugin() override;
 
-    bool initialize(const framework::AudioLayout& layout, const framework::BufferConfig& buffer,
-                    framework::InitContext& context) override;
+    std::unique_ptr<framework::Activation> initialize(const framework::AudioLayout& layout,
+                                                      const framework::BufferConfig& buffer,
+                                                      framework::InitContext& context) override;
+    std::unique_ptr<framework::Activation> commit(std::unique_ptr<framework::Activation> activation,
+                                                  bool was_reset) override;
     void reset() override;
     clap_process_status process(framework::AudioBlock& block, framework::NoteEvents& events) override;
 
@@ -36,12 +40,17 @@ public:
 
 private:
     void dispatch(const framework::NoteEvent& event);
-    void count_towards_snapshot();
+    // Counts frames towards the snapshot interval and publishes one when it is reached.
+    void count_towards_snapshot(uint64_t frames);
 
     std::shared_ptr<VorelParams> params_;
     std::shared_ptr<SnapshotQueue> snapshots_;
-    std::optional<Engine> engine_;
+    // Audio thread (and commit, under the plug-in lock): the committed
+    // activation, its engine, and what process keeps between calls.
+    std::unique_ptr<framework::Activation> activation_;
+    Engine* engine_ = nullptr;  // in activation_, null before the first activation
     Gains last_gains_{};
+    HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
     uint64_t samples_since_snapshot_ = 0;
     uint64_t snapshot_interval_ = 1600;
     std::array<framework::Param*, VorelParams::k_param_count> param_list_;

@@ -7,6 +7,7 @@
 #include "framework/param_setter.hpp"
 #include "ui/frame_client.hpp"
 #include "vorel/plugin/editor_link.hpp"
+#include "vorel/ui/edited_values.hpp"
 #include "vorel/ui/editor_state.hpp"
 #include "vorel/ui/item_rects.hpp"
 
@@ -19,20 +20,30 @@ class VorelEditor final : public ui::FrameClient {
 public:
     VorelEditor(EditorLink link, framework::ParamSetter& setter);
 
+    // Fonts, theme, and the toolkit's keyboard navigation (Tab, arrows,
+    // Space or Enter to activate, Escape to leave).
     void open(float scale) override;
-    // Drains the snapshots, reads the parameters and gains, lays out the
-    // window (the widgets edit a copy) and writes the differences back.
+    // Drains the snapshots, reads the parameters and gains (building on the
+    // values this editor set, see EditedValues), lays out the window (the
+    // widgets edit a copy) and writes the differences back. A stroke of drawn
+    // gains or a shape counts as a finished edit of the saved state in the
+    // first frame without a pointer button down.
     ui::FrameRequest run_frame() override;
 
     const EditorState& state() const { return state_; }
     // Where the last frame put each named control.
     const ItemRects& items() const { return items_; }
+    // The values the last frame showed, its edits included.
+    const Settings& shown() const { return shown_; }
 
 private:
     EditorLink link_;
     framework::ParamSetter& setter_;
     EditorState state_;
     ItemRects items_;
+    EditedValues edited_;
+    Settings shown_{};
+    bool gains_edited_ = false;  // drawn gains changed since the last finished edit
 };
 
 }  // namespace vorel

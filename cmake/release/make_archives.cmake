@@ -1,0 +1,54 @@
+# Writes the release archives of the plug-in into OUT, each holding one folder
+# named like the archive with vorel.clap (the plug-in without its debugging
+# symbols, named as CLAP hosts look for it) and INSTALL.txt (the install note):
+#   vorel-VERSION-windows-x64.zip       the Windows DLL
+#   vorel-VERSION-linux-x86_64.tar.gz   the Linux library
+#   cmake -DOUT=<dir> -DVERSION=<x.y.z> -DWINDOWS_PLUGIN=<vorel.dll> -DWINDOWS_STRIP=<strip for it>
+#         -DLINUX_PLUGIN=<vorel.clap> -DLINUX_STRIP=<strip for it> -DNOTE=<INSTALL.txt> -P make_archives.cmake
+foreach(setting OUT VERSION WINDOWS_PLUGIN WINDOWS_STRIP LINUX_PLUGIN LINUX_STRIP NOTE)
+  if("${${setting}}" STREQUAL "")
+    message(FATAL_ERROR "${setting} is not set")
+  endif()
+endforeach()
+foreach(input WINDOWS_PLUGIN LINUX_PLUGIN NOTE)
+  if(NOT EXISTS "${${input}}")
+    message(FATAL_ERROR "no such file: ${${input}}")
+  endif()
+endforeach()
+
+set(stage "${OUT}/.stage")
+file(REMOVE_RECURSE "${stage}")
+
+# vorel_stripped_copy(<plug-in file> <copy> <strip>): the plug-in without its
+# debugging symbols. The time stamp strip writes into a PE file is the plug-in
+# file's time, so the same plug-in always gives the same bytes.
+function(vorel_stripped_copy plugin copy strip)
+  get_filename_component(folder "${copy}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  file(COPY_FILE "${plugin}" "${copy}")
+  file(TIMESTAMP "${plugin}" built "%s" UTC)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${built}" "${strip}" --strip-unneeded "${copy}"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${strip} failed on ${plugin}")
+  endif()
+endfunction()
+
+# vorel_archive(<platform> <plug-in file> <strip> <note line endings> <archive suffix> <cmake -E tar flags> <format>)
+function(vorel_archive platform plugin strip newlines suffix flags format)
+  set(name "vorel-${VERSION}-${platform}")
+  vorel_stripped_copy("${plugin}" "${stage}/${name}/vorel.clap" "${strip}")
+  configure_file("${NOTE}" "${stage}/${name}/INSTALL.txt" @ONLY NEWLINE_STYLE ${newlines})
+  set(archive "${OUT}/${name}${suffix}")
+  file(REMOVE "${archive}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E tar ${flags} "${archive}" --format=${format} "${name}"
+                  WORKING_DIRECTORY "${stage}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not write ${archive}")
+  endif()
+  message(STATUS "wrote ${archive}")
+endfunction()
+
+vorel_archive(windows-x64 "${WINDOWS_PLUGIN}" "${WINDOWS_STRIP}" WIN32 .zip cf zip)
+vorel_archive(linux-x86_64 "${LINUX_PLUGIN}" "${LINUX_STRIP}" UNIX .tar.gz czf gnutar)
+file(REMOVE_RECURSE "${stage}")

@@ -1,0 +1,36 @@
+#pragma once
+// One trapezoidal state-variable bell: its coefficients and its per-sample step.
+// The gain at the centre is exactly the requested dB; far from it, unity.
+
+namespace vorel::reference {
+
+struct BandCoefficients {
+    // The state update.
+    float a1 = 1.0f;
+    float a2 = 0.0f;
+    float a3 = 0.0f;
+    // The output mix of input, band-pass and low-pass terms.
+    float m0 = 1.0f;
+    float m1 = 0.0f;
+    float m2 = 0.0f;
+};
+
+// The two integrator states of one band on one channel.
+struct BandState {
+    float s1 = 0.0f;
+    float s2 = 0.0f;
+};
+
+// Bell at centre_hz with quality q and gain_db, for sample_rate.
+BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, float gain_db);
+
+inline float run_band(const BandCoefficients& c, BandState& state, float y) {
+    const float d = y - state.s2;
+    const float bp = c.a1 * state.s1 + c.a2 * d;
+    const float lp = state.s2 + c.a2 * state.s1 + c.a3 * d;
+    state.s1 = 2.0f * bp - state.s1;
+    state.s2 = 2.0f * lp - state.s2;
+    return c.m0 * y + c.m1 * bp + c.m2 * lp;
+}
+
+}  // namespace vorel::reference

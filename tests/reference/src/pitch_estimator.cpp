@@ -1,0 +1,139 @@
+#include "reference/pitch_estimator.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "dsp/saturating_cast.hpp"
+
+namespace vorel::reference {
+namespace {
+
+// A window quieter than this per sample has no pitch.
+constexpr float k_silence_per_sample = 1e-9f;
+// Below this the parabola through three lags is too flat to refine.
+constexpr float k_flat_parabola = 1e-12f;
+
+struct LagRange {
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+};
+
+LagRange lag_range(float rate, float min_hz, float max_hz, std::size_t difference_length) {
+    LagRange lags;
+    const auto longest = saturating_cast<uint64_t>(std::ceil(rate / min_hz));
+    const std::size_t buffer_limit = difference_length >= 2 ? difference_length - 2 : 0;
+    lags.longest = std::min<uint64_t>(longest, buffer_limit);
+    lags.shortest = saturating_cast<uint64_t>(std::floor(rate / max_hz));
+    if (lags.shortest < 3) lags.shortest = 2;
+    return lags;
+}
+
+float energy(std::span<const float> x) {
+    float sum = 0.0f;
+    for (float v : x) sum += v * v;
+    return sum;
+}
+
+// Lags summed together: a block of independent sums the compiler can keep in
+// vector registers.
+constexpr std::size_t k_lag_block = 8;
+
+// d(tau) = sum over k < width of (x[k] - x[k + tau])^2 for tau = 1..longest + 1.
+// Every sum runs over k in order, so blocking the lags changes no result.
+void differences(std::span<const float> x, std::size_t width, std::size_t longest, std::span<float> out) {
+    const float* samples = x.data();
+    std::size_t tau = 1;
+    for (; tau + k_lag_block <= longest + 2; tau += k_lag_block) {
+        float sums[k_lag_block] = {};
+        for (std::size_t k = 0; k < width; ++k) {
+            const float xk = samples[k];
+            const float* shifted = samples + k + tau;
+            for (std::size_t j = 0; j < k_lag_block; ++j) {
+                const float delta = xk - shifted[j];
+                sums[j] += delta * delta;
+            }
+        }
+        std::copy(sums, sums + k_lag_block, out.begin() + static_cast<std::ptrdiff_t>(tau));
+    }
+    for (; tau <= longest + 1; ++tau) {
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < width; ++k) {
+            const float delta = samples[k] - samples[k + tau];
+            sum += delta * delta;
+        }
+        out[tau] = sum;
+    }
+}
+
+// d'(0) = 1; d'(tau) = d(tau) * tau / (d(1) + ... + d(tau)) for tau = 1..longest + 1.
+void normalise_cumulative(std::size_t longest, std::span<float> d) {
+    d[0] = 1.0f;
+    float running = 0.0f;
+    for (std::size_t tau = 1; tau <= longest + 1; ++tau) {
+        running += d[tau];
+        d[tau] = running > 0.0f ? d[tau] * static_cast<float>(tau) / running : 1.0f;
+    }
+}
+
+// The first lag below the threshold, walked on down to the bottom of its dip;
+// `lags.longest` when no lag passes.
+std::size_t first_dip(std::span<const float> d, LagRange lags) {
+    for (std::size_t tau = lags.shortest; tau < lags.longest; ++tau) {
+        if (!(d[tau] < k_difference_threshold)) continue;
+        while (tau + 1 < lags.longest && d[tau + 1] < d[tau]) ++tau;
+        return tau;
+    }
+    return lags.longest;
+}
+
+// Total order with every NaN above every number.
+bool sorts_before(float a, float b) {
+    if (std::isnan(a)) return false;
+    return std::isnan(b) || a < b;
+}
+
+// The first lag holding the smallest value.
+std::size_t deepest_lag(std::span<const float> d, LagRange lags) {
+    std::size_t best = lags.shortest;
+    for (std::size_t tau = lags.shortest + 1; tau < lags.longest; ++tau) {
+        if (sorts_before(d[tau], d[best])) best = tau;
+    }
+    return best;
+}
+
+// Vertex offset of the parabola through the neighbours of `tau`, within one lag.
+float parabolic_shift(std::span<const float> d, std::size_t tau) {
+    const float p = d[tau - 1];
+    const float q = d[tau];
+    const float s = d[tau + 1];
+    const float den = (p - 2.0f * q) + s;
+    if (!(std::fabs(den) > k_flat_parabola)) return 0.0f;
+    return std::clamp(0.5f * (p - s) / den, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+PitchEstimate estimate_pitch(std::span<const float> window, float rate, float min_hz, float max_hz,
+                             std::span<float> difference) {
+    const LagRange lags = lag_range(rate, min_hz, max_hz, difference.size());
+    if (lags.longest <= lags.shortest + 2) return {};
+    if (window.size() < lags.longest + 2) return {};
+    const std::size_t width = window.size() - lags.longest - 1;
+    if (width < lags.longest) return {};
+    if (static_cast<float>(width) * k_silence_per_sample > energy(window.first(width))) return {};
+
+    differences(window, width, lags.longest, difference);
+    normalise_cumulative(lags.longest, difference);
+    std::size_t tau = first_dip(difference, lags);
+    if (tau == lags.longest) {
+        tau = deepest_lag(difference, lags);
+        if (difference[tau] > k_fallback_limit) return {};
+    }
+    const float shift = parabolic_shift(difference, tau);
+    const float q = difference[tau];
+    return {true, rate / (static_cast<float>(tau) + shift), std::clamp(1.0f - q, 0.0f, 1.0f)};
+}
+
+}  // namespace vorel::reference
