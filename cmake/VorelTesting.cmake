@@ -3,13 +3,32 @@
 # each carrying the labels.
 #
 # vorel_label_gtests(<name> <labels...>)
-# Puts the labels on every case discovered in the GoogleTest executable <name>:
-# `memory` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# `threads` under ThreadSanitizer (tests/sanitizers).
+# Puts the labels on every case discovered in the GoogleTest executable <name>,
+# and builds <name> for them.
+#
+# vorel_label_targets(<labels> <targets...>)
+# The targets that tests carrying the labels run: a sanitizer build builds only
+# what its label's tests need (the custom targets vorel_memory_tests and
+# vorel_threads_tests).
+#
+# The labels: `memory` runs the test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, `threads` under ThreadSanitizer
+# (tests/sanitizers).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+foreach(label memory threads)
+  add_custom_target(vorel_${label}_tests)
+endforeach()
+
+function(vorel_label_targets labels)
+  foreach(label IN LISTS labels)
+    add_dependencies(vorel_${label}_tests ${ARGN})
+  endforeach()
+endfunction()
+
 function(vorel_label_gtests name)
+  vorel_label_targets("${ARGN}" ${name})
   # After discovery, from the list of cases it leaves: a list-valued property
   # does not survive the discovery's own script.
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
