@@ -11,11 +11,9 @@ namespace {
 std::string windows_path(const std::filesystem::path& path) { return "Z:" + path.string(); }
 
 std::vector<std::string> gui_command(const std::vector<std::string>& options) {
-    std::vector<std::string> command = {"env",          "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
-                                        "WINEDLLOVERRIDES=mscoree,mshtml=", WINE, WINDOWS_HOST_EXE,
-                                        "gui",          windows_path(WINDOWS_PLUGIN)};
+    std::vector<std::string> command = {WINDOWS_HOST_EXE, "gui", windows_path(WINDOWS_PLUGIN)};
     command.insert(command.end(), options.begin(), options.end());
-    return command;
+    return host_test::wine_command({WINE, WINESERVER, WINE_PREFIX}, command);
 }
 
 host_test::Run run_gui(const std::vector<std::string>& options) { return gui_test::run_on_display(gui_command(options)); }
