@@ -40,6 +40,12 @@ if(VOREL_SANITIZE)
   add_link_options(-fsanitize=${VOREL_SANITIZE})
 endif()
 
+# Nested builds of this tree with sanitizers, whose labelled tests become
+# tests of this build (tests/sanitizers).
+option(VOREL_SANITIZER_BUILDS
+       "Also build with ASan+UBSan and with TSan (<build>/asan, <build>/tsan) for the tests labelled memory and threads"
+       ${_vorel_native})
+
 if(WIN32)
   # The DLL and the host need no DLL beyond the system's.
   add_link_options(-static-libgcc -static-libstdc++ -static)

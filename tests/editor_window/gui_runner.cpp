@@ -10,9 +10,25 @@
 #include <stb/stb_image.h>
 
 namespace gui_test {
+namespace {
+
+// The accent bar alone is 4 x 26 px. Small type is left out: its edges are
+// blended, few pixels keep the exact colour.
+struct PaletteColour {
+    const char* name;
+    uint32_t rgb;
+    int at_least;
+};
+constexpr PaletteColour k_palette_colours[] = {
+    {"ACCENT", 0xFF0160, 4 * 26}, {"BG_TOP", 0x141518, 1000},    {"BG_BOTTOM", 0x0E0F11, 1000},
+    {"CARD_TOP", 0x222429, 1000}, {"CARD_BOTTOM", 0x191B1F, 1000}, {"WELL", 0x090A0B, 10000},
+    {"LINE", 0x2C2F35, 1000},     {"INK", 0xE8E9EC, 20},  // the solid strokes of the large type
+};
+
+}  // namespace
 
 host_test::Run run_on_display(const std::vector<std::string>& command) {
-    std::vector<std::string> line = {XVFB_RUN, "-a", "-s", "-screen 0 1920x1200x24"};
+    std::vector<std::string> line = {ON_DISPLAY, "--screen", "1920x1200x24", "--"};
     line.insert(line.end(), command.begin(), command.end());
     return host_test::run(line);
 }
@@ -50,6 +66,12 @@ int count_colour(const Image& image, uint32_t rgb) {
         if (c == rgb) ++count;
     }
     return count;
+}
+
+void expect_palette_colours(const Image& shot) {
+    for (const PaletteColour& c : k_palette_colours) {
+        EXPECT_GE(count_colour(shot, c.rgb), c.at_least) << c.name;
+    }
 }
 
 std::string report_line(const std::string& out, const std::string& prefix) {

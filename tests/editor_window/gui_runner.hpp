@@ -38,6 +38,10 @@ std::optional<Image> read_png(const std::filesystem::path& path);
 // How many pixels have exactly this colour (0xRRGGBB).
 int count_colour(const Image& image, uint32_t rgb);
 
+// Checks that a picture of the editor at scale 1 shows every colour that each
+// of its frames paints in solid areas, over the fewest pixels each must cover.
+void expect_palette_colours(const Image& shot);
+
 // Points of the editor at its default size in its pixels, for --click
 // ("X,Y") and --drag ("X,Y,DX,DY"): the Tilt knob's dial and value field, a
 // drag of Tilt 90 px up, a stroke over harmonics 3 to 6 of the gain canvas,

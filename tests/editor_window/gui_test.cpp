@@ -8,23 +8,12 @@ namespace {
 
 using gui_test::count_colour;
 
-// Design colours that every editor frame paints in solid areas, with the
-// fewest pixels each must cover at scale 1 (the accent bar alone is 4 x 26 px).
-// Small type is left out: its edges are blended, few pixels keep the exact colour.
-struct DesignColour {
-    const char* name;
-    uint32_t rgb;
-    int at_least;
-};
-constexpr DesignColour k_design_colours[] = {
-    {"ACCENT", 0xFF0160, 4 * 26}, {"BG_TOP", 0x141518, 1000},    {"BG_BOTTOM", 0x0E0F11, 1000},
-    {"CARD_TOP", 0x222429, 1000}, {"CARD_BOTTOM", 0x191B1F, 1000}, {"WELL", 0x090A0B, 10000},
-    {"LINE", 0x2C2F35, 1000},     {"INK", 0xE8E9EC, 20},  // the solid strokes of the large type
-};
-
-host_test::Run run_gui(const std::vector<std::string>& options, const std::vector<std::string>& environment = {}) {
+// Every run is checked for leaks (LeakSanitizer; in a build with
+// AddressSanitizer its own): a leak fails the run.
+host_test::Run run_gui(const std::vector<std::string>& options) {
     std::vector<std::string> command = {"env"};
-    command.insert(command.end(), environment.begin(), environment.end());
+    const std::string preload = LEAK_CHECK_PRELOAD;
+    if (!preload.empty()) command.insert(command.end(), {"LD_PRELOAD=" + preload, "LSAN_OPTIONS=exitcode=23"});
     command.insert(command.end(), {VOREL_HOST_EXE, "gui", VOREL_PLUGIN});
     command.insert(command.end(), options.begin(), options.end());
     return gui_test::run_on_display(command);
@@ -41,18 +30,16 @@ std::string last_reported_size(const std::string& out) {
 using gui_test::Shown;
 
 Shown show(const std::string& name, const std::vector<std::string>& options) {
-    return gui_test::show(name, options, [](const std::vector<std::string>& o) { return run_gui(o); },
+    return gui_test::show(name, options, run_gui,
                           [](const std::filesystem::path& path) { return path.string(); });
 }
 
-TEST(EditorGui, OpensAtItsDefaultSizeInTheDesignColours) {
+TEST(EditorGui, OpensAtItsDefaultSizeInThePaletteColours) {
     const Shown s = show("gui_default", {"--frames", "15"});
     EXPECT_EQ(last_reported_size(s.run.out), "1040 x 650");
     EXPECT_EQ(s.shot.width, 1040);
     EXPECT_EQ(s.shot.height, 650);
-    for (const DesignColour& c : k_design_colours) {
-        EXPECT_GE(count_colour(s.shot, c.rgb), c.at_least) << c.name;
-    }
+    gui_test::expect_palette_colours(s.shot);
 }
 
 // Without host timers the editor asks for main-thread callbacks instead and
@@ -94,21 +81,39 @@ TEST(EditorGui, DraggingTheGripOutwardsGrowsEditorAndWindowTogether) {
     EXPECT_EQ(last_reported_size(s.run.out), std::to_string(s.shot.width) + " x " + std::to_string(s.shot.height));
 }
 
-// Opening and closing windows within one plug-in instance, and the ways a
-// host may end: nothing crashes and nothing is lost (checked by LeakSanitizer).
+// The editor's report lines, one per open editor each time the host reports.
+int editor_reports(const std::string& out) {
+    int count = 0;
+    for (std::size_t at = out.find("editor: x11, "); at != std::string::npos; at = out.find("editor: x11, ", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Opening and closing windows, one instance's and several instances' at once,
+// and the ways a host may end: nothing crashes and nothing is lost (in the
+// sanitized builds also no freed memory is used and no data is raced for).
 TEST(EditorGui, OpeningAndClosingLeaksNothing) {
-    const std::vector<std::vector<std::string>> endings = {
-        {"--reopen", "3"},
-        {"--leave-open"},
-        {"--close-window-first"},
+    struct Ending {
+        std::vector<std::string> options;
+        int editors;  // open at once at the end
     };
-    for (const std::vector<std::string>& ending : endings) {
+    const std::vector<Ending> endings = {
+        {{"--reopen", "3"}, 1},
+        {{"--leave-open"}, 1},
+        {{"--close-window-first"}, 1},
+        {{"--instances", "3", "--reopen", "2"}, 3},
+        {{"--instances", "2", "--leave-open"}, 2},
+    };
+    for (const Ending& ending : endings) {
         std::vector<std::string> options = {"--frames", "5"};
-        options.insert(options.end(), ending.begin(), ending.end());
-        const host_test::Run r =
-            run_gui(options, {"LD_PRELOAD=" LSAN_RUNTIME " " KEEP_PLUGINS_LOADED, "LSAN_OPTIONS=exitcode=23"});
-        EXPECT_EQ(r.exit_code, 0) << ending[0] << "\n" << r.err;
-        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << ending[0] << "\n" << r.err;
+        options.insert(options.end(), ending.options.begin(), ending.options.end());
+        std::string name;
+        for (const std::string& o : ending.options) name += o + " ";
+        const host_test::Run r = run_gui(options);
+        EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << name << "\n" << r.err;
+        EXPECT_EQ(editor_reports(r.out), 2 * ending.editors) << name << "\n" << r.out;
     }
 }
 

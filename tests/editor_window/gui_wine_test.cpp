@@ -7,48 +7,76 @@
 
 namespace {
 
-
 // Wine sees the whole Unix file system as drive Z:.
 std::string windows_path(const std::filesystem::path& path) { return "Z:" + path.string(); }
 
-host_test::Run run_gui(const std::vector<std::string>& options) {
-    std::vector<std::string> command = {"env",          "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
-                                        "WINEDLLOVERRIDES=mscoree,mshtml=", WINE, WINDOWS_HOST_EXE,
-                                        "gui",          windows_path(WINDOWS_PLUGIN)};
+std::vector<std::string> gui_command(const std::vector<std::string>& options) {
+    std::vector<std::string> command = {WINDOWS_HOST_EXE, "gui", windows_path(WINDOWS_PLUGIN)};
     command.insert(command.end(), options.begin(), options.end());
-    return gui_test::run_on_display(command);
+    return host_test::wine_command({WINE, WINESERVER, WINE_PREFIX}, command);
 }
+
+host_test::Run run_gui(const std::vector<std::string>& options) { return gui_test::run_on_display(gui_command(options)); }
 
 bool reports_size(const std::string& out, const std::string& size) {
     return out.rfind("editor: win32, " + size) != std::string::npos;
 }
 
-using gui_test::Shown;
+// A gui run and the editor's picture, read on the X side.
+struct Shown {
+    host_test::Run run;
+    std::optional<gui_test::Image> shot;
+};
 
-Shown show(const std::string& name, const std::vector<std::string>& options) {
-    return gui_test::show(name, options, run_gui, windows_path);
+// Wine draws the editor's OpenGL into an off-screen X window of its own and
+// copies it onto the screen after each buffer swap. Debian's Wine 8 leaves
+// the child window's X drawable at 0, so that copy fails and neither the
+// screen nor PrintWindow shows the editor. So the host runs with `options`
+// until its window is closed, and wine-gl-shot reads the editor's pixels from
+// the off-screen window once it has drawn 15 frames at `size` (WxH), then
+// closes the host's window as a user does.
+Shown show(const std::string& name, const std::string& size, const std::vector<std::string>& options) {
+    const std::filesystem::path path = host_test::work_dir(name) / "editor.png";
+    std::vector<std::string> command = {WINE_GL_SHOT, "--size", size, "--frames", "15", "--close",
+                                        "Vorel - vorel-host", "--out", path.string(), "--"};
+    const std::vector<std::string> gui = gui_command(options);
+    command.insert(command.end(), gui.begin(), gui.end());
+    Shown shown{gui_test::run_on_display(command), gui_test::read_png(path)};
+    EXPECT_EQ(shown.run.exit_code, 0) << shown.run.err;
+    EXPECT_TRUE(shown.shot) << path;
+    return shown;
 }
 
-TEST(EditorGuiWine, OpensAtItsDefaultSize) {
-    const Shown s = show("gui_wine_default", {"--frames", "15"});
+TEST(EditorGuiWine, OpensAtItsDefaultSizeInThePaletteColours) {
+    const Shown s = show("gui_wine_default", "1040x650", {});
     EXPECT_TRUE(reports_size(s.run.out, "1040 x 650")) << s.run.out;
-    EXPECT_EQ(s.shot.width, 1040);
-    EXPECT_EQ(s.shot.height, 650);
-    if (gui_test::count_colour(s.shot, 0xFF0160) == 0) {
-        // Wine 8 draws OpenGL in a child window into an off-screen X drawable
-        // and never gets it onto the screen or into the window's GDI surface,
-        // which is all BitBlt and PrintWindow can read: the host's background
-        // shows where the editor is. The editor's frames do run (see the grip).
-        GTEST_SKIP() << "Wine shows no OpenGL drawn into child windows; the pixels cannot be checked here";
-    }
-    EXPECT_GE(gui_test::count_colour(s.shot, 0xFF0160), 4 * 26);
+    ASSERT_TRUE(s.shot);
+    EXPECT_EQ(s.shot->width, 1040);
+    EXPECT_EQ(s.shot->height, 650);
+    gui_test::expect_palette_colours(*s.shot);
 }
 
+// The editor's OpenGL surface follows it to the new size and draws there.
 TEST(EditorGuiWine, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
-    const Shown s = show("gui_wine_grip", {"--drag-grip", "-400,-400", "--frames", "20"});
+    const Shown s = show("gui_wine_grip", "960x610", {"--drag-grip", "-400,-400"});
     EXPECT_TRUE(reports_size(s.run.out, "960 x 610")) << s.run.out;
-    EXPECT_EQ(s.shot.width, 960);
-    EXPECT_EQ(s.shot.height, 610);
+    ASSERT_TRUE(s.shot);
+    EXPECT_GE(gui_test::count_colour(*s.shot, 0xFF0160), 4 * 26) << "the accent bar";
+}
+
+// The host's own screenshot pictures the editor or fails; it never passes our
+// background off as the editor (here PrintWindow and BitBlt both miss it).
+TEST(EditorGuiWine, TheHostsScreenshotPicturesTheEditorOrFails) {
+    const std::filesystem::path path = host_test::work_dir("gui_wine_screenshot") / "editor.png";
+    const host_test::Run r = run_gui({"--frames", "10", "--screenshot", windows_path(path)});
+    const std::optional<gui_test::Image> shot = gui_test::read_png(path);
+    if (r.exit_code == 0) {
+        ASSERT_TRUE(shot) << path;
+        EXPECT_GE(gui_test::count_colour(*shot, 0xFF0160), 4 * 26) << "the accent bar";
+    } else {
+        EXPECT_NE(r.err.find("vorel-host: cannot read the window's pixels back"), std::string::npos) << r.err;
+        EXPECT_FALSE(shot) << path;
+    }
 }
 
 // As a DAW with a stopped transport that never flushes, then plays in large
@@ -68,9 +96,10 @@ TEST(EditorGuiWine, ALazyHostGetsTheDragTheKeyboardAndTheDirtyState) {
     EXPECT_EQ(gui_test::report_line(r.out, "state marked dirty: "), "1");
 }
 
-TEST(EditorGuiWine, OpeningAndClosingWithinOneInstance) {
+TEST(EditorGuiWine, OpeningAndClosingOneOrSeveralInstances) {
     for (const std::vector<std::string>& ending :
-         {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"}}) {
+         {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"},
+          {"--instances", "2", "--reopen", "2"}}) {
         std::vector<std::string> options = {"--frames", "5"};
         options.insert(options.end(), ending.begin(), ending.end());
         const host_test::Run r = run_gui(options);

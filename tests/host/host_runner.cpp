@@ -90,4 +90,13 @@ bool is_one_error_line(const std::string& err) {
     return err.rfind("vorel-host: ", 0) == 0 && err.find('\n') == err.size() - 1;
 }
 
+std::vector<std::string> wine_command(const WineSetup& wine, const std::vector<std::string>& windows_command) {
+    std::vector<std::string> command = {"env", "WINEPREFIX=" + wine.prefix, "WINEDEBUG=-all",
+                                        "WINEDLLOVERRIDES=mscoree,mshtml=", "sh", "-c",
+                                        "\"$0\" \"$@\"; status=$?; \"" + wine.wineserver + "\" -w; exit $status",
+                                        wine.wine};
+    command.insert(command.end(), windows_command.begin(), windows_command.end());
+    return command;
+}
+
 }  // namespace host_test

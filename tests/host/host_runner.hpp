@@ -33,4 +33,18 @@ dsp::WavData bass_tone(uint32_t sample_rate, std::size_t frames);
 // True when err is exactly one line starting with "vorel-host: ".
 bool is_one_error_line(const std::string& err);
 
+// Where the Wine tests run Windows programs: the programs and the prefix.
+struct WineSetup {
+    std::string wine;
+    std::string wineserver;
+    std::string prefix;
+};
+
+// The Windows command (program and arguments) under Wine in the prefix, as a
+// command that returns only once every Wine process of the prefix has ended
+// (wineserver -w), with the Windows program's status. The prefix's one
+// session (its desktop process stays on the display of the run that started
+// it) never outlives a run, so no run joins one whose display has gone.
+std::vector<std::string> wine_command(const WineSetup& wine, const std::vector<std::string>& windows_command);
+
 }  // namespace host_test

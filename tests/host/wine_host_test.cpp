@@ -14,10 +14,9 @@ using host_test::run;
 std::string windows_path(const std::filesystem::path& path) { return "Z:" + path.string(); }
 
 host_test::Run run_windows(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"env", "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
-                                        "WINEDLLOVERRIDES=mscoree,mshtml=", WINE, WINDOWS_HOST_EXE};
+    std::vector<std::string> command = {WINDOWS_HOST_EXE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return run(command);
+    return run(host_test::wine_command({WINE, WINESERVER, WINE_PREFIX}, command));
 }
 
 host_test::Run run_linux(const std::vector<std::string>& arguments) {

@@ -184,14 +184,21 @@ Status run_gui_command(const Options& o) {
                                               : test_signal_wav(o.signal.value_or(k_default_signal),
                                                                 k_default_signal_rate);
     if (!input) return input.failure();
-    GuiHost gui_host(o.gui.timer_support, o.gui.fd_support);  // before the session: the plug-in may call it until destroyed
-    Outcome<std::unique_ptr<Session>> session = Session::open(o.files[0], &gui_host);
-    if (!session) return session.failure();
-    const Status prepared = prepare_plugin(session.value()->plugin(), o);
-    if (!prepared) return prepared;
+    std::vector<GuiInstance> instances;
+    for (uint32_t i = 0; i < o.gui.instances; ++i) {
+        // The gui host comes first: the plug-in may call it until destroyed.
+        auto gui_host = std::make_unique<GuiHost>(o.gui.timer_support, o.gui.fd_support);
+        Outcome<std::unique_ptr<Session>> session =
+            instances.empty() ? Session::open(o.files[0], gui_host.get())
+                              : instances.front().session->another(gui_host.get());
+        if (!session) return session.failure();
+        const Status prepared = prepare_plugin(session.value()->plugin(), o);
+        if (!prepared) return prepared;
+        instances.push_back({std::move(gui_host), std::move(session).value()});
+    }
     dsp::WavData& wav = input.value();
-    return run_gui(std::move(session).value(), gui_host, o.gui,
-                   LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate}, o.block);
+    return run_gui(std::move(instances), o.gui, LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate},
+                   o.block);
 }
 
 }  // namespace

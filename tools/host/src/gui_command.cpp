@@ -62,22 +62,40 @@ std::vector<PointerStep> pointer_script(const GuiOptions& o, WindowSize editor, 
     return steps;
 }
 
+// One instance's editor in a window of ours, with the audio thread that
+// processes the instance and the edits the plug-in hands over.
 class GuiRun {
 public:
-    GuiRun(Plugin& plugin, GuiHost& gui_host, const GuiOptions& options, AudioLoop& audio, const EditRecord& edits)
-        : plugin_(plugin), gui_host_(gui_host), options_(options), audio_(audio), edits_(edits) {}
+    GuiRun(Session& session, GuiHost& gui_host, const GuiOptions& options, LoopedSignal signal, uint32_t block)
+        : plugin_(session.plugin()),
+          gui_host_(gui_host),
+          options_(options),
+          audio_(plugin_, session.host(), std::move(signal), block, edits_.clap()) {}
 
+    // Activates the plug-in and starts its audio thread (stopped while the
+    // options want the transport stopped).
+    Status start_audio() { return audio_.start(options_.stopped_frames > 0); }
+    // Stops the audio thread; its first failure, if any.
+    Status stop_audio();
     Status find_extensions();
     Status open();
     void close();
-    // Serves the window and the editor for `frames` host frames, or until
-    // the window is closed; the scripted pointer input plays during the
-    // first frames (and the run lasts until it is done).
-    Status serve(std::optional<uint32_t> frames, bool pointer_input);
+    // The scripted pointer input for the coming frames (none without
+    // `pointer_input`); the frame after its last step and the frames the
+    // editor gets to take it in.
+    uint32_t plan_pointer(bool pointer_input);
+    // Serves the window and the editor until `deadline`.
+    Status serve_until(Clock::time_point deadline);
+    // When this editor's next timer is due, `otherwise` without one.
+    Clock::time_point next_timer(Clock::time_point otherwise) const { return gui_host_.next_timer(otherwise); }
+    // The user closed our window, or the plug-in said it closed the editor's.
+    bool closed() const { return window_->closed() || gui_host_.closed_by_plugin(); }
+    // Ends host frame `frame`: its scripted pointer input, and the transport
+    // starts once the stopped frames are over.
+    Status end_frame(uint32_t frame);
     Status screenshot(const std::string& path) const;
-    // A new scale factor for the open editor, then a few frames for the
-    // editor to ask for its new size and draw at it.
-    Status rescale(double scale);
+    // A new scale factor for the open editor.
+    Status set_scale(double scale);
     void report() const;
     // Where the keyboard is, while the editor is open.
     void report_focus() const;
@@ -97,13 +115,14 @@ private:
     Plugin& plugin_;
     GuiHost& gui_host_;
     const GuiOptions& options_;
-    AudioLoop& audio_;
-    const EditRecord& edits_;
+    EditRecord edits_;  // before the audio loop, which hands edits to it
+    AudioLoop audio_;
     const clap_plugin_posix_fd_support_t* fd_support_ = nullptr;
     uint32_t frames_served_ = 0;  // over every editor opened
     const clap_plugin_gui_t* gui_ = nullptr;
     const clap_plugin_timer_support_t* timer_support_ = nullptr;
     std::unique_ptr<GuiWindow> window_;
+    std::vector<PointerStep> script_;
     bool open_ = false;
     std::string api_;
 };
@@ -159,30 +178,31 @@ void GuiRun::close() {
     open_ = false;
 }
 
-Status GuiRun::serve(std::optional<uint32_t> frames, bool pointer_input) {
-    const std::vector<PointerStep> script =
-        pointer_input ? pointer_script(options_, editor_size(), options_.scale.value_or(1.0)) : std::vector<PointerStep>{};
-    const uint32_t script_size = static_cast<uint32_t>(script.size());
-    const uint32_t script_end = script.empty() ? 0 : k_script_first_frame + script_size + k_script_last_frames;
-    Clock::time_point frame_end = Clock::now() + k_frame;
-    uint32_t frame = 0;
-    while (!frames || frame < std::max(*frames, script_end)) {
-        serve_fds(window_->serve_until(gui_host_.next_timer(frame_end), gui_host_.watched_fds()));
-        fire_timers();
-        const bool flush = options_.flush_every > 0 && frames_served_ % options_.flush_every == 0;
-        plugin_.serve_main_thread(flush, edits_.clap());
-        const Status resized = serve_resize();
-        if (!resized) return resized;
-        if (window_->closed() || gui_host_.closed_by_plugin()) break;
-        if (Clock::now() < frame_end) continue;
-        if (frame >= k_script_first_frame && frame < k_script_first_frame + script_size) {
-            const PointerStep& step = script[frame - k_script_first_frame];
-            if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
-        }
-        ++frame;
-        if (++frames_served_ >= options_.stopped_frames) audio_.play();
-        frame_end += k_frame;
-    }
+Status GuiRun::stop_audio() {
+    audio_.stop();
+    return audio_.result();
+}
+
+uint32_t GuiRun::plan_pointer(bool pointer_input) {
+    script_ = pointer_input ? pointer_script(options_, editor_size(), options_.scale.value_or(1.0))
+                            : std::vector<PointerStep>{};
+    if (script_.empty()) return 0;
+    return k_script_first_frame + static_cast<uint32_t>(script_.size()) + k_script_last_frames;
+}
+
+Status GuiRun::serve_until(Clock::time_point deadline) {
+    serve_fds(window_->serve_until(deadline, gui_host_.watched_fds()));
+    fire_timers();
+    const bool flush = options_.flush_every > 0 && frames_served_ % options_.flush_every == 0;
+    plugin_.serve_main_thread(flush, edits_.clap());
+    return serve_resize();
+}
+
+Status GuiRun::end_frame(uint32_t frame) {
+    if (++frames_served_ >= options_.stopped_frames) audio_.play();
+    if (frame < k_script_first_frame || frame - k_script_first_frame >= script_.size()) return Done{};
+    const PointerStep& step = script_[frame - k_script_first_frame];
+    if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
     return Done{};
 }
 
@@ -208,9 +228,9 @@ Status GuiRun::serve_resize() {
     return Done{};
 }
 
-Status GuiRun::rescale(double scale) {
+Status GuiRun::set_scale(double scale) {
     if (!gui_->set_scale(&plugin_.clap(), scale)) return fail("the editor refused the scale factor " + std::to_string(scale));
-    return serve(k_rescale_frames, false);
+    return Done{};
 }
 
 Status GuiRun::screenshot(const std::string& path) const {
@@ -253,38 +273,103 @@ void GuiRun::report_edits() const {
     std::printf("state marked dirty: %d\n", gui_host_.dirty_marks());
 }
 
+using Runs = std::vector<std::unique_ptr<GuiRun>>;
+
+// Serves the windows and editors of `runs` together for `frames` host frames,
+// or until a window is closed; the scripted pointer input plays during the
+// first frames (and the serving lasts until it is done). The first window
+// waits for the next due time; the others are served right after it.
+Status serve(const Runs& runs, std::optional<uint32_t> frames, bool pointer_input) {
+    uint32_t script_end = 0;
+    for (const std::unique_ptr<GuiRun>& run : runs) script_end = std::max(script_end, run->plan_pointer(pointer_input));
+    Clock::time_point frame_end = Clock::now() + k_frame;
+    uint32_t frame = 0;
+    while (!frames || frame < std::max(*frames, script_end)) {
+        Clock::time_point deadline = frame_end;
+        for (const std::unique_ptr<GuiRun>& run : runs) deadline = run->next_timer(deadline);
+        bool closed = false;
+        for (const std::unique_ptr<GuiRun>& run : runs) {
+            const Status served = run->serve_until(run == runs.front() ? deadline : Clock::now());
+            if (!served) return served;
+            closed = closed || run->closed();
+        }
+        if (closed) break;
+        if (Clock::now() < frame_end) continue;
+        for (const std::unique_ptr<GuiRun>& run : runs) {
+            const Status ended = run->end_frame(frame);
+            if (!ended) return ended;
+        }
+        ++frame;
+        // A late frame does not shorten the next: an editor that draws slowly
+        // still gets a whole frame to take in each step of the script.
+        frame_end = Clock::now() + k_frame;
+    }
+    return Done{};
+}
+
+// Opens the editor of each instance in turn.
+Status open_all(const Runs& runs) {
+    for (const std::unique_ptr<GuiRun>& run : runs) {
+        const Status opened = run->open();
+        if (!opened) return opened;
+    }
+    return Done{};
+}
+
+void close_all(const Runs& runs) {
+    for (const std::unique_ptr<GuiRun>& run : runs) run->close();
+}
+
+// A new scale factor for every open editor, then a few frames for the editors
+// to ask for their new sizes and draw at them.
+Status rescale_all(const Runs& runs, double scale) {
+    for (const std::unique_ptr<GuiRun>& run : runs) {
+        const Status scaled = run->set_scale(scale);
+        if (!scaled) return scaled;
+    }
+    return serve(runs, k_rescale_frames, false);
+}
+
+void report_all(const Runs& runs) {
+    for (const std::unique_ptr<GuiRun>& run : runs) run->report();
+}
+
 }  // namespace
 
-Status run_gui(std::unique_ptr<Session> session, GuiHost& gui_host, const GuiOptions& options,
-               LoopedSignal signal, uint32_t block) {
-    Plugin& plugin = session->plugin();
-    EditRecord edits;
+Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
+               uint32_t block) {
+    Runs runs;  // our windows outlive the plug-ins
     Status status = Done{};
-    {
-        AudioLoop audio(plugin, session->host(), std::move(signal), block, edits.clap());
-        GuiRun run(plugin, gui_host, options, audio, edits);
-        status = audio.start(options.stopped_frames > 0);
-        if (status) status = run.find_extensions();
-        for (uint32_t i = 0; status && i < options.reopen; ++i) {
-            status = run.open();
-            if (status) status = run.serve(k_reopen_frames, false);
-            run.close();
-        }
-        if (status) status = run.open();
-        if (status) run.report();
-        const std::optional<uint32_t> frames =
-            options.frames ? options.frames : options.screenshot ? std::optional(k_screenshot_frames) : std::nullopt;
-        if (status) status = run.serve(frames, true);
-        if (status && options.rescale) status = run.rescale(*options.rescale);
-        if (status && options.screenshot) status = run.screenshot(*options.screenshot);
-        if (status) run.report();
-        if (status) run.report_focus();
-        run.finish();
-        audio.stop();
-        if (status) status = audio.result();
-        if (status) run.report_edits();
+    for (GuiInstance& instance : instances) {
+        runs.push_back(std::make_unique<GuiRun>(*instance.session, *instance.gui_host, options, signal, block));
+        if (status) status = runs.back()->start_audio();
+        if (status) status = runs.back()->find_extensions();
     }
-    session.reset();  // the plug-in goes while our window is still there
+    for (uint32_t i = 0; status && i < options.reopen; ++i) {
+        status = open_all(runs);
+        if (status) status = serve(runs, k_reopen_frames, false);
+        close_all(runs);
+    }
+    if (status) status = open_all(runs);
+    if (status) report_all(runs);
+    const std::optional<uint32_t> frames =
+        options.frames ? options.frames : options.screenshot ? std::optional(k_screenshot_frames) : std::nullopt;
+    if (status) status = serve(runs, frames, true);
+    if (status && options.rescale) status = rescale_all(runs, *options.rescale);
+    if (status && options.screenshot) status = runs.front()->screenshot(*options.screenshot);
+    if (status) report_all(runs);
+    for (const std::unique_ptr<GuiRun>& run : runs) {
+        if (status) run->report_focus();
+    }
+    for (const std::unique_ptr<GuiRun>& run : runs) run->finish();
+    for (const std::unique_ptr<GuiRun>& run : runs) {
+        const Status audio = run->stop_audio();
+        if (status) status = audio;
+    }
+    for (const std::unique_ptr<GuiRun>& run : runs) {
+        if (status) run->report_edits();
+    }
+    instances.clear();  // the plug-ins go while our windows are still there
     return status;
 }
 

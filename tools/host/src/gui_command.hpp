@@ -2,6 +2,7 @@
 // The gui command: a plug-in's editor embedded in a window of the host's as a
 // DAW embeds it, while the plug-in processes a looped signal.
 #include <memory>
+#include <vector>
 
 #include "gui_audio.hpp"
 #include "gui_host.hpp"
@@ -11,10 +12,17 @@
 
 namespace host {
 
-// `gui_host` is the one the session's plug-in was created with; the audio
-// runs in blocks of `block` frames. The plug-in is destroyed here, before the
-// host's window (unless the options say otherwise).
-Status run_gui(std::unique_ptr<Session> session, GuiHost& gui_host, const GuiOptions& options,
-               LoopedSignal signal, uint32_t block);
+// One plug-in instance with its editor in a window of ours, processing on an
+// audio thread of its own.
+struct GuiInstance {
+    std::unique_ptr<GuiHost> gui_host;  // the one the plug-in was created with; it outlives the plug-in
+    std::unique_ptr<Session> session;
+};
+
+// The editors of all instances, open at the same time, each in its own
+// window; the audio runs in blocks of `block` frames. The plug-ins are
+// destroyed here, before the host's windows (unless the options say otherwise).
+Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
+               uint32_t block);
 
 }  // namespace host

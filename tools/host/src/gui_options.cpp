@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t k_max_frames = 1'000'000;
 constexpr uint32_t k_max_side = 16384;
 constexpr uint32_t k_max_reopen = 1000;
+constexpr uint32_t k_max_instances = 16;
 constexpr double k_min_scale = 0.25;
 constexpr double k_max_scale = 8.0;
 
@@ -116,6 +117,16 @@ Status set_reopen(GuiOptions& o, const std::string& text) {
     return Done{};
 }
 
+Status set_instances(GuiOptions& o, const std::string& text) {
+    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+    if (!n || *n == 0 || *n > k_max_instances) {
+        return fail("--instances needs a count from 1 to " + std::to_string(k_max_instances) + ", got \"" + text +
+                    "\"");
+    }
+    o.instances = *n;
+    return Done{};
+}
+
 }  // namespace
 
 Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& value) {
@@ -131,6 +142,7 @@ Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& v
     else if (name == "--stopped-frames") return set_frame_count(o.stopped_frames, name, value);
     else if (name == "--flush-every") return set_frame_count(o.flush_every, name, value);
     else if (name == "--reopen") return set_reopen(o, value);
+    else if (name == "--instances") return set_instances(o, value);
     else if (name == "--leave-open") o.leave_open = true;
     else if (name == "--close-window-first") o.close_window_first = true;
     else if (name == "--no-timer-support") o.timer_support = false;

@@ -45,6 +45,7 @@ struct GuiOptions {
     uint32_t stopped_frames = 0;            // --stopped-frames N: processing starts after N frames
     uint32_t flush_every = 1;               // --flush-every N: flush requests served every N frames; 0 never
     uint32_t reopen = 0;                    // --reopen N: open and close the editor N times first
+    uint32_t instances = 1;                 // --instances N: N plug-ins, their editors open at once
     bool leave_open = false;                // --leave-open: destroy the plug-in with its editor open
     bool close_window_first = false;        // --close-window-first: our window goes before the editor
     bool timer_support = true;              // --no-timer-support: offer the plug-in no host timers
@@ -56,7 +57,7 @@ struct GuiOptionName {
     bool takes_value;
 };
 
-inline constexpr std::array<GuiOptionName, 16> k_gui_option_names{{
+inline constexpr std::array<GuiOptionName, 17> k_gui_option_names{{
     {"--input", true},
     {"--screenshot", true},
     {"--frames", true},
@@ -69,6 +70,7 @@ inline constexpr std::array<GuiOptionName, 16> k_gui_option_names{{
     {"--stopped-frames", true},
     {"--flush-every", true},
     {"--reopen", true},
+    {"--instances", true},
     {"--leave-open", false},
     {"--close-window-first", false},
     {"--no-timer-support", false},

@@ -51,6 +51,28 @@ std::wstring wide(const std::string& utf8) {
     return text;
 }
 
+// True when the area of the window's child (the editor) in a 32-bit top-down
+// copy of its client area `width` pixels wide holds nothing but our
+// background: the copy missed the editor, as PrintWindow and BitBlt miss
+// OpenGL drawn into a child window under some window systems while saying
+// they succeeded.
+bool shows_only_background(HWND window, const uint8_t* bgra, LONG width) {
+    HWND child = GetWindow(window, GW_CHILD);
+    RECT area;
+    if (child == nullptr || !GetWindowRect(child, &area)) return false;
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&area), 2);
+    RECT client;
+    GetClientRect(window, &client);
+    if (!IntersectRect(&area, &area, &client)) return false;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        for (LONG x = area.left; x < area.right; ++x) {
+            const uint8_t* p = bgra + (static_cast<std::size_t>(y) * width + x) * 4;
+            if (RGB(p[2], p[1], p[0]) != k_background) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct GuiWindow::State {
@@ -131,10 +153,14 @@ Outcome<Image> GuiWindow::capture() const {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    bool copied = PrintWindow(state_->window, memory, PW_CLIENTONLY | k_render_full_content) != FALSE;
-    if (!copied) copied = BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY) != FALSE;
+    const auto* bgra = static_cast<const uint8_t*>(bits);
+    bool copied = PrintWindow(state_->window, memory, PW_CLIENTONLY | k_render_full_content) != FALSE &&
+                  !shows_only_background(state_->window, bgra, client.right);
+    if (!copied) {
+        copied = BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY) != FALSE &&
+                 !shows_only_background(state_->window, bgra, client.right);
+    }
     if (copied) {
-        const auto* bgra = static_cast<const uint8_t*>(bits);
         image.rgba.resize(std::size_t{image.width} * image.height * 4);
         for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
             image.rgba[i] = bgra[i + 2];
@@ -147,7 +173,7 @@ Outcome<Image> GuiWindow::capture() const {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(state_->window, screen);
-    if (!copied) return fail("cannot read the window's pixels back");
+    if (!copied) return fail("cannot read the window's pixels back: the editor's area shows only our background");
     return image;
 }
 

@@ -42,6 +42,8 @@ const char* const k_usage =
     "                         it received, how often the state was marked dirty and,\n"
     "                         on Linux, where the keyboard focus is\n"
     "      --reopen N         open and close the editor N times first\n"
+    "      --instances N      N instances of the plug-in, their editors open at once\n"
+    "                         in windows of their own (default 1)\n"
     "      --leave-open       destroy the plug-in with its editor still open\n"
     "      --close-window-first  destroy the window before closing the editor\n"
     "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"

@@ -15,6 +15,9 @@ class Session {
 public:
     // `extra` (optional) answers host extensions beyond ours; it outlives the session.
     static Outcome<std::unique_ptr<Session>> open(const std::string& plugin_path, ExtraExtensions* extra = nullptr);
+    // Another plug-in of the same loaded file, with a host of its own, as a DAW
+    // adds an instance; the file stays loaded until the last session goes.
+    Outcome<std::unique_ptr<Session>> another(ExtraExtensions* extra = nullptr) const;
 
     HostContext& host() { return host_; }
     Plugin& plugin() { return *plugin_; }
@@ -22,10 +25,11 @@ public:
     const PluginFile& file() const { return *file_; }
 
 private:
-    explicit Session(std::unique_ptr<PluginFile> file) : file_(std::move(file)) {}
+    explicit Session(std::shared_ptr<PluginFile> file) : file_(std::move(file)) {}
+    static Outcome<std::unique_ptr<Session>> create(std::shared_ptr<PluginFile> file, ExtraExtensions* extra);
 
     // Members are destroyed in reverse: plug-in first, library last.
-    std::unique_ptr<PluginFile> file_;
+    std::shared_ptr<PluginFile> file_;
     HostContext host_;
     std::unique_ptr<Plugin> plugin_;
 };
