@@ -96,6 +96,14 @@ TEST(EditorGuiWine, ALazyHostGetsTheDragTheKeyboardAndTheDirtyState) {
     EXPECT_EQ(gui_test::report_line(r.out, "state marked dirty: "), "1");
 }
 
+// A click on a value field starts typing, which takes the keyboard from the
+// host's window; the lazy host above shows a click on a dial leaves it there.
+TEST(EditorGuiWine, TypingIntoAValueFieldTakesTheKeyboard) {
+    const host_test::Run r = run_gui({"--click", gui_test::k_tilt_field, "--frames", "10"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(gui_test::report_line(r.out, "keyboard focus: "), "editor");
+}
+
 TEST(EditorGuiWine, OpeningAndClosingOneOrSeveralInstances) {
     for (const std::vector<std::string>& ending :
          {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"},

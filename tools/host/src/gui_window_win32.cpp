@@ -181,6 +181,11 @@ bool GuiWindow::send_pointer(PointerAction action, int x, int y) {
     HWND editor = GetWindow(state_->window, GW_CHILD);
     if (editor == nullptr) return false;
     const LPARAM at = MAKELPARAM(x, y);
+    // The system's pointer goes there too: a move the system makes up from
+    // where its pointer really is (Wine does, when windows appear) would
+    // otherwise turn a scripted click into a drag.
+    POINT screen{x, y};
+    if (ClientToScreen(editor, &screen)) SetCursorPos(screen.x, screen.y);
     switch (action) {
         case PointerAction::Move:
             PostMessageW(editor, WM_MOUSEMOVE, state_->button_held ? MK_LBUTTON : 0, at);
