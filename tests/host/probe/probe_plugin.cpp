@@ -4,6 +4,7 @@
 // exactly. Built in variants that refuse at one step of the lifecycle
 // (PROBE_REFUSE: 1 entry init, 2 plug-in init, 3 activate) or that go wrong
 // (4: a NaN output sample in every 50th block).
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,6 +104,13 @@ bool plugin_activate(const clap_plugin_t* p, double, uint32_t, uint32_t) {
     return true;
 }
 
+// Like activation, a reset clears the delay line: nothing played before it comes out after it.
+void plugin_reset(const clap_plugin_t* p) {
+    Probe& self = probe(p);
+    for (std::vector<float>& channel : self.ring) std::fill(channel.begin(), channel.end(), 0.0f);
+    self.ring_at = 0;
+}
+
 void plugin_nothing(const clap_plugin_t*) {}
 bool plugin_start(const clap_plugin_t*) { return true; }
 
@@ -149,7 +157,7 @@ const clap_plugin_t* factory_create(const clap_plugin_factory_t*, const clap_hos
     if (std::strcmp(id, k_id) != 0) return nullptr;
     auto* self = new Probe;
     self->clap = {&k_descriptor, self,          plugin_init,    plugin_destroy,  plugin_activate, plugin_nothing,
-                  plugin_start,  plugin_nothing, plugin_nothing, plugin_process, plugin_extension, plugin_nothing};
+                  plugin_start,  plugin_nothing, plugin_reset,   plugin_process, plugin_extension, plugin_nothing};
     return &self->clap;
 }
 

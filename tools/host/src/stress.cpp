@@ -135,7 +135,8 @@ private:
     OutputEvents out_events_;
     int64_t steady_time_ = 0;
     double phase_ = 0.0;
-    // Frames since a non-finite input sample (since the last reset: none).
+    // Frames since a non-finite input sample; none since a reset, which clears
+    // a plug-in's buffers. Stopping and starting does not, so it counts on.
     uint64_t since_bad_input_ = std::numeric_limits<uint64_t>::max();
 };
 
@@ -152,7 +153,6 @@ void AudioSide::run() {
             channels = control_.channels;
             recovery_frames = control_.recovery_frames;
         }
-        since_bad_input_ = std::numeric_limits<uint64_t>::max();
         host_.become_audio_thread();
         const bool started = static_cast<bool>(plugin_.start_processing());
         {
