@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    // Kept below Nyquist and above 0 so every design stays stable.
+    // Kept below Nyquist and above 0 so every filter stays stable.
     static float angular_frequency(float frequency, float sample_rate) {
         return k_two_pi * std::fmin(std::fmax(frequency / sample_rate, 1e-5f), 0.49f);
     }

@@ -3,9 +3,9 @@
 namespace ui {
 namespace {
 
-// How each setting of the design maps onto Dear ImGui:
+// How each setting of the editor's palette maps onto Dear ImGui:
 //
-//   design setting                      ImGui
+//   palette setting                     ImGui
 //   ---------------------------------   -----------------------------------------------------
 //   panel fill BG_BOTTOM                ImGuiCol_WindowBg (the editor's one full-size window)
 //   window fill CARD_BOTTOM             ImGuiCol_PopupBg (popups and tooltips are the
