@@ -27,8 +27,11 @@ endif()
 
 # Every target: warnings on, and floating point exactly as written (no
 # contraction into fused multiply-adds) so Linux and Windows builds agree.
+# Notes on how vector arguments are passed (-Wpsabi) are off: vector
+# types never cross a function boundary here that is not always inlined.
 add_compile_options(
   -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  -Wno-psabi
   $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
   $<$<COMPILE_LANGUAGE:C>:-ffp-contract=off>)
 

@@ -44,7 +44,9 @@ TEST(SettingsChange, ARejectedRecordLeavesTheOutputExactlyAsBefore) {
         breaker(bad);
         std::vector<float> y(x.size());
         for (std::size_t i = 0; i < x.size(); ++i) {
-            if (i % 4096 == 100) ASSERT_FALSE(engine.apply(bad));
+            if (i % 4096 == 100) {
+                ASSERT_FALSE(engine.apply(bad));
+            }
             y[i] = engine.process({x[i], x[i]}).left;
         }
         EXPECT_EQ(y, expected);

@@ -436,7 +436,9 @@ TEST(Tracker, HeldNotesStayRightWhenMidiOverflowsTheQueue) {
         const auto held = run.tracker.follower().held_notes();
         EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.end()), c.held);
         EXPECT_EQ(run.tracker.note_active(), !c.held.empty());
-        if (!c.held.empty()) EXPECT_EQ(run.tracker.followed_note(), static_cast<float>(c.held.back()));
+        if (!c.held.empty()) {
+            EXPECT_EQ(run.tracker.followed_note(), static_cast<float>(c.held.back()));
+        }
     }
 }
 

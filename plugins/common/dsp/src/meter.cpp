@@ -8,6 +8,7 @@
 
 #include "dsp/cpu.hpp"
 #include "dsp/saturating_cast.hpp"
+#include "dsp/vector_io.hpp"
 
 namespace dsp {
 
@@ -44,21 +45,6 @@ std::size_t window_samples(float sample_rate, float window_ms) {
 
 // The helpers below are always inlined into the kernels, so the vector
 // calling convention they would otherwise have does not matter.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-template <class V>
-[[gnu::always_inline]] inline V load(const float* p) {
-    V v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class V>
-[[gnu::always_inline]] inline void store(float* p, V v) {
-    __builtin_memcpy(p, &v, sizeof v);
-}
-
 // s = c s1 + u - s2 for the first `harmonics` (a multiple of the vector
 // width) and both signals, in the order of operations of one harmonic at a time.
 template <class V>
@@ -67,19 +53,17 @@ template <class V>
     for (std::size_t i = 0; i < g.frames; ++i) {
         const float u[k_meter_signals] = {g.first[i] * g.window[i], g.second[i] * g.window[i]};
         for (std::size_t k = 0; k < harmonics; k += width) {
-            const V c = load<V>(g.coefficients + k);
+            const V c = load_vector<V>(g.coefficients + k);
             for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
                 float* s1 = g.s1[signal] + k;
                 float* s2 = g.s2[signal] + k;
-                const V previous = load<V>(s1);
-                store(s1, c * previous + u[signal] - load<V>(s2));
-                store(s2, previous);
+                const V previous = load_vector<V>(s1);
+                store_vector(s1, c * previous + u[signal] - load_vector<V>(s2));
+                store_vector(s2, previous);
             }
         }
     }
 }
-
-#pragma GCC diagnostic pop
 
 void recurse_sse2(const Meter::Goertzel& g, std::size_t harmonics) {
     recurse<float __attribute__((vector_size(16)))>(g, (harmonics + 3) / 4 * 4);

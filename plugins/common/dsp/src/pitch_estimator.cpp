@@ -7,6 +7,7 @@
 
 #include "dsp/cpu.hpp"
 #include "dsp/saturating_cast.hpp"
+#include "dsp/vector_io.hpp"
 
 namespace dsp {
 namespace {
@@ -39,19 +40,9 @@ float energy(std::span<const float> x) {
 
 // The helpers below are always inlined into the kernels, so the vector
 // calling convention they would otherwise have does not matter.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // d(tau) = sum over k < width of (x[k] - x[k + tau])^2 for tau = 1..longest + 1.
 // Lags are summed side by side, four vectors of them at a time, each lag's sum
 // still running over k in order, so blocking the lags changes no result.
-template <class V>
-[[gnu::always_inline]] inline V load(const float* p) {
-    V v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
 template <class V>
 [[gnu::always_inline]] inline void sum_differences(const float* x, std::size_t width, std::size_t longest, float* out) {
     constexpr std::size_t lanes = sizeof(V) / sizeof(float);
@@ -61,17 +52,17 @@ template <class V>
         for (std::size_t k = 0; k < width; ++k) {
             const float xk = x[k];
             const float* shifted = x + k + tau;
-            const V d0 = xk - load<V>(shifted);
-            const V d1 = xk - load<V>(shifted + lanes);
-            const V d2 = xk - load<V>(shifted + 2 * lanes);
-            const V d3 = xk - load<V>(shifted + 3 * lanes);
+            const V d0 = xk - load_vector<V>(shifted);
+            const V d1 = xk - load_vector<V>(shifted + lanes);
+            const V d2 = xk - load_vector<V>(shifted + 2 * lanes);
+            const V d3 = xk - load_vector<V>(shifted + 3 * lanes);
             s0 += d0 * d0;
             s1 += d1 * d1;
             s2 += d2 * d2;
             s3 += d3 * d3;
         }
         for (const V& sum : {s0, s1, s2, s3}) {
-            __builtin_memcpy(out + tau, &sum, sizeof sum);
+            store_vector(out + tau, sum);
             tau += lanes;
         }
         tau -= 4 * lanes;
@@ -79,10 +70,10 @@ template <class V>
     for (; tau + lanes <= longest + 2; tau += lanes) {
         V sum{};
         for (std::size_t k = 0; k < width; ++k) {
-            const V delta = x[k] - load<V>(x + k + tau);
+            const V delta = x[k] - load_vector<V>(x + k + tau);
             sum += delta * delta;
         }
-        __builtin_memcpy(out + tau, &sum, sizeof sum);
+        store_vector(out + tau, sum);
     }
     for (; tau <= longest + 1; ++tau) {
         float sum = 0.0f;
@@ -93,8 +84,6 @@ template <class V>
         out[tau] = sum;
     }
 }
-
-#pragma GCC diagnostic pop
 
 void differences_sse2(const float* x, std::size_t width, std::size_t longest, float* out) {
     sum_differences<float __attribute__((vector_size(16)))>(x, width, longest, out);

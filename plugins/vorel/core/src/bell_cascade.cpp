@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dsp/cpu.hpp"
+#include "dsp/vector_io.hpp"
 
 namespace vorel {
 
@@ -32,8 +33,6 @@ namespace {
 // The helpers below, lambdas included, are always inlined into the kernels:
 // the vector calling convention they would otherwise have does not matter,
 // and they are compiled for the kernel's target, not the file's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 // Written once, compiled for each vector width: the generic vector code below
 // becomes SSE2, AVX or AVX-512 instructions depending on the width and the
@@ -48,14 +47,12 @@ namespace {
 
 template <class V>
 [[gnu::always_inline]] inline V load(const std::array<float, CascadeLanes::k_lanes>& a, std::size_t k) {
-    V v;
-    __builtin_memcpy(&v, a.data() + k * (sizeof(V) / sizeof(float)), sizeof v);
-    return v;
+    return dsp::load_vector<V>(a.data() + k * (sizeof(V) / sizeof(float)));
 }
 
 template <class V>
 [[gnu::always_inline]] inline void store(std::array<float, CascadeLanes::k_lanes>& a, std::size_t k, V v) {
-    __builtin_memcpy(a.data() + k * (sizeof(V) / sizeof(float)), &v, sizeof v);
+    dsp::store_vector(a.data() + k * (sizeof(V) / sizeof(float)), v);
 }
 
 // The previous register's last band (both channels), then this register's
@@ -241,8 +238,6 @@ template <class V8, class M8, class V16>
     }
     for (; t < pipeline.steps(); ++t) pipeline.step(t);
 }
-
-#pragma GCC diagnostic pop
 
 VOREL_CASCADE_KERNEL(run_cascade_sse2, 4)
 

@@ -10,6 +10,7 @@
 
 #include "dsp/notes.hpp"
 #include "dsp/saturating_cast.hpp"
+#include "dsp/vector_io.hpp"
 
 namespace vorel {
 namespace {
@@ -25,18 +26,10 @@ float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 // The helpers below are always inlined, so the vector calling convention they
 // would otherwise have does not matter.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 using Vector = float __attribute__((vector_size(16)));
 using Bits = uint32_t __attribute__((vector_size(16)));
 constexpr std::size_t k_width = sizeof(Vector) / sizeof(float);
-
-[[gnu::always_inline]] inline Vector load(const float* p) {
-    Vector v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // finite_or_zero on every lane: a sample whose exponent is all ones becomes +0.
 [[gnu::always_inline]] inline Vector finite_or_zero(Vector x) {
@@ -49,12 +42,12 @@ constexpr std::size_t k_width = sizeof(Vector) / sizeof(float);
 void gather(const float* left, const float* right, dsp::Frame* frames, std::size_t n) {
     std::size_t i = 0;
     for (; i + k_width <= n; i += k_width) {
-        const Vector l = finite_or_zero(load(left + i));
-        const Vector r = right != nullptr ? finite_or_zero(load(right + i)) : Vector{};
+        const Vector l = finite_or_zero(dsp::load_vector<Vector>(left + i));
+        const Vector r = right != nullptr ? finite_or_zero(dsp::load_vector<Vector>(right + i)) : Vector{};
         const Vector first = __builtin_shufflevector(l, r, 0, 4, 1, 5);
         const Vector second = __builtin_shufflevector(l, r, 2, 6, 3, 7);
-        __builtin_memcpy(&frames[i].left, &first, sizeof first);
-        __builtin_memcpy(&frames[i + 2].left, &second, sizeof second);
+        dsp::store_vector(&frames[i].left, first);
+        dsp::store_vector(&frames[i + 2].left, second);
     }
     for (; i < n; ++i) frames[i] = {finite_or_zero(left[i]), right != nullptr ? finite_or_zero(right[i]) : 0.0f};
 }
@@ -63,16 +56,14 @@ void gather(const float* left, const float* right, dsp::Frame* frames, std::size
 void scatter(const dsp::Frame* frames, bool right, float* out, std::size_t n) {
     std::size_t i = 0;
     for (; i + k_width <= n; i += k_width) {
-        const Vector first = load(&frames[i].left);
-        const Vector second = load(&frames[i + 2].left);
+        const Vector first = dsp::load_vector<Vector>(&frames[i].left);
+        const Vector second = dsp::load_vector<Vector>(&frames[i + 2].left);
         const Vector channel = right ? __builtin_shufflevector(first, second, 1, 3, 5, 7)
                                      : __builtin_shufflevector(first, second, 0, 2, 4, 6);
-        __builtin_memcpy(out + i, &channel, sizeof channel);
+        dsp::store_vector(out + i, channel);
     }
     for (; i < n; ++i) out[i] = right ? frames[i].right : frames[i].left;
 }
-
-#pragma GCC diagnostic pop
 
 dsp::FollowerSettings follower_settings(const Settings& s) {
     dsp::FollowerSettings f;

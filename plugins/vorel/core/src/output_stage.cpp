@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/vector_io.hpp"
 #include "vorel/core/one_pole.hpp"
 
 namespace vorel {
@@ -66,11 +67,9 @@ void OutputStage::blend_settled(const float* dry, const float* wet, float* out, 
     const float dry_share = 1.0f - m;
     std::size_t i = 0;
     for (; i + width <= samples; i += width) {
-        Vector d, w;
-        __builtin_memcpy(&d, dry + i, sizeof d);
-        __builtin_memcpy(&w, wet + i, sizeof w);
-        const Vector y = b * d + trim * (dry_share * d + m * w);
-        __builtin_memcpy(out + i, &y, sizeof y);
+        const Vector d = dsp::load_vector<Vector>(dry + i);
+        const Vector w = dsp::load_vector<Vector>(wet + i);
+        dsp::store_vector(out + i, b * d + trim * (dry_share * d + m * w));
     }
     for (; i < samples; ++i) out[i] = b * dry[i] + trim * (dry_share * dry[i] + m * wet[i]);
 }
