@@ -3,7 +3,7 @@
 #include <array>
 #include <chrono>
 
-#include "event_list.hpp"
+#include "vorel/tools/event_lists.hpp"
 
 namespace host {
 namespace {
@@ -12,7 +12,7 @@ constexpr uint32_t k_channels = 2;
 
 }  // namespace
 
-AudioLoop::AudioLoop(Plugin& plugin, HostContext& host, LoopedSignal signal, uint32_t block,
+AudioLoop::AudioLoop(Plugin& plugin, tools::HostContext& host, LoopedSignal signal, uint32_t block,
                      const clap_output_events_t* edits)
     : plugin_(plugin),
       host_(host),
@@ -22,14 +22,14 @@ AudioLoop::AudioLoop(Plugin& plugin, HostContext& host, LoopedSignal signal, uin
       in_(k_channels, std::vector<float>(block)),
       out_(k_channels, std::vector<float>(block)) {}
 
-Status AudioLoop::start(bool stopped) {
-    if (signal_.samples.size() < signal_.channels || signal_.channels == 0) return fail("the signal is empty");
-    const Status active = plugin_.activate(signal_.sample_rate, 1, block_);
+tools::Status AudioLoop::start(bool stopped) {
+    if (signal_.samples.size() < signal_.channels || signal_.channels == 0) return tools::fail("the signal is empty");
+    const tools::Status active = plugin_.activate(signal_.sample_rate, 1, block_);
     if (!active) return active;
     playing_ = !stopped;
     running_ = true;
     thread_ = std::thread([this] { run(); });
-    return Done{};
+    return tools::Done{};
 }
 
 void AudioLoop::stop() {
@@ -37,9 +37,9 @@ void AudioLoop::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-Status AudioLoop::result() const {
-    if (failed_) return fail("the plug-in failed to process its audio");
-    return Done{};
+tools::Status AudioLoop::result() const {
+    if (failed_) return tools::fail("the plug-in failed to process its audio");
+    return tools::Done{};
 }
 
 // While the transport is stopped the plug-in is neither started nor called.
@@ -77,9 +77,9 @@ bool AudioLoop::process_block() {
     std::array<float*, k_channels> out_channels{out_[0].data(), out_[1].data()};
     clap_audio_buffer_t input{in_channels.data(), nullptr, k_channels, 0, 0};
     clap_audio_buffer_t output{out_channels.data(), nullptr, k_channels, 0, 0};
-    const InputEvents events;
-    const clap_process_t process{static_cast<int64_t>(position_), block_, nullptr, &input, &output, 1, 1,
-                                 events.clap(), edits_};
+    const tools::InputEvents events;
+    const clap_process_t process{
+        static_cast<int64_t>(position_), block_, nullptr, &input, &output, 1, 1, events.clap(), edits_};
     position_ += block_;
     if (plugin_.process(process) != clap_abi::process_error) return true;
     failed_ = true;

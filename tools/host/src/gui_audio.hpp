@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "host_context.hpp"
-#include "outcome.hpp"
 #include "plugin.hpp"
+#include "vorel/tools/host_context.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -23,7 +23,7 @@ struct LoopedSignal {
 class AudioLoop {
 public:
     // Blocks of `block` frames; the plug-in's output events go to `edits`.
-    AudioLoop(Plugin& plugin, HostContext& host, LoopedSignal signal, uint32_t block,
+    AudioLoop(Plugin& plugin, tools::HostContext& host, LoopedSignal signal, uint32_t block,
               const clap_output_events_t* edits);
     ~AudioLoop() { stop(); }
     AudioLoop(const AudioLoop&) = delete;
@@ -31,19 +31,19 @@ public:
 
     // Activates the plug-in and starts the audio thread; processing starts
     // with play(), at once unless `stopped`.
-    Status start(bool stopped);
+    tools::Status start(bool stopped);
     void play() { playing_ = true; }
     // Joins the audio thread; processing stops, the plug-in stays active.
     void stop();
     // The first failure of the audio thread, once it has stopped.
-    Status result() const;
+    tools::Status result() const;
 
 private:
     void run();
     bool process_block();
 
     Plugin& plugin_;
-    HostContext& host_;
+    tools::HostContext& host_;
     LoopedSignal signal_;
     const uint32_t block_;
     const clap_output_events_t* edits_;

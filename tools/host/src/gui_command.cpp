@@ -51,9 +51,9 @@ void add_drag(std::vector<PointerStep>& steps, int x, int y, GripDrag by) {
 std::vector<PointerStep> pointer_script(const GuiOptions& o, WindowSize editor, double scale) {
     std::vector<PointerStep> steps;
     for (const PointerPoint& c : o.clicks) {
-        steps.insert(steps.end(), {{PointerAction::Move, c.x, c.y},
-                                   {PointerAction::Press, c.x, c.y},
-                                   {PointerAction::Release, c.x, c.y}});
+        steps.insert(
+            steps.end(),
+            {{PointerAction::Move, c.x, c.y}, {PointerAction::Press, c.x, c.y}, {PointerAction::Release, c.x, c.y}});
     }
     for (const PointerDrag& d : o.drags) add_drag(steps, d.from.x, d.from.y, d.by);
     if (!o.drag_grip) return steps;
@@ -74,28 +74,28 @@ public:
 
     // Activates the plug-in and starts its audio thread (stopped while the
     // options want the transport stopped).
-    Status start_audio() { return audio_.start(options_.stopped_frames > 0); }
+    tools::Status start_audio() { return audio_.start(options_.stopped_frames > 0); }
     // Stops the audio thread; its first failure, if any.
-    Status stop_audio();
-    Status find_extensions();
-    Status open();
+    tools::Status stop_audio();
+    tools::Status find_extensions();
+    tools::Status open();
     void close();
     // The scripted pointer input for the coming frames (none without
     // `pointer_input`); the frame after its last step and the frames the
     // editor gets to take it in.
     uint32_t plan_pointer(bool pointer_input);
     // Serves the window and the editor until `deadline`.
-    Status serve_until(Clock::time_point deadline);
+    tools::Status serve_until(Clock::time_point deadline);
     // When this editor's next timer is due, `otherwise` without one.
     Clock::time_point next_timer(Clock::time_point otherwise) const { return gui_host_.next_timer(otherwise); }
     // The user closed our window, or the plug-in said it closed the editor's.
     bool closed() const { return window_->closed() || gui_host_.closed_by_plugin(); }
     // Ends host frame `frame`: its scripted pointer input, and the transport
     // starts once the stopped frames are over.
-    Status end_frame(uint32_t frame);
-    Status screenshot(const std::string& path) const;
+    tools::Status end_frame(uint32_t frame);
+    tools::Status screenshot(const std::string& path) const;
     // A new scale factor for the open editor.
-    Status set_scale(double scale);
+    tools::Status set_scale(double scale);
     void report() const;
     // Where the keyboard is, while the editor is open.
     void report_focus() const;
@@ -107,7 +107,7 @@ public:
     void finish();
 
 private:
-    Status serve_resize();
+    tools::Status serve_resize();
     void fire_timers();
     void serve_fds(const std::vector<int>& ready);
     WindowSize editor_size() const;
@@ -127,17 +127,17 @@ private:
     std::string api_;
 };
 
-Status GuiRun::find_extensions() {
+tools::Status GuiRun::find_extensions() {
     gui_ = static_cast<const clap_plugin_gui_t*>(plugin_.extension(clap_abi::k_ext_gui));
-    if (gui_ == nullptr) return fail("the plug-in has no editor (no clap.gui extension)");
+    if (gui_ == nullptr) return tools::fail("the plug-in has no editor (no clap.gui extension)");
     timer_support_ = static_cast<const clap_plugin_timer_support_t*>(plugin_.extension(clap_abi::k_ext_timer_support));
     fd_support_ = static_cast<const clap_plugin_posix_fd_support_t*>(plugin_.extension(clap_abi::k_ext_posix_fd_support));
     api_ = GuiWindow::api();
     const clap_plugin_t* p = &plugin_.clap();
     if (!gui_->is_api_supported(p, api_.c_str(), false)) {
-        return fail("the plug-in's editor cannot be embedded with the " + api_ + " window API");
+        return tools::fail("the plug-in's editor cannot be embedded with the " + api_ + " window API");
     }
-    return Done{};
+    return tools::Done{};
 }
 
 WindowSize GuiRun::editor_size() const {
@@ -147,29 +147,28 @@ WindowSize GuiRun::editor_size() const {
 }
 
 // In the order a DAW uses: create, scale, size, then the window to embed into.
-Status GuiRun::open() {
+tools::Status GuiRun::open() {
     const clap_plugin_t* p = &plugin_.clap();
-    if (!gui_->create(p, api_.c_str(), false)) return fail("the plug-in could not create its editor");
+    if (!gui_->create(p, api_.c_str(), false)) return tools::fail("the plug-in could not create its editor");
     open_ = true;
     if (options_.scale && !gui_->set_scale(p, *options_.scale)) {
-        return fail("the editor refused the scale factor " + std::to_string(*options_.scale));
+        return tools::fail("the editor refused the scale factor " + std::to_string(*options_.scale));
     }
     const WindowSize size = editor_size();
-    if (size.width == 0 || size.height == 0) return fail("the editor reports no size");
+    if (size.width == 0 || size.height == 0) return tools::fail("the editor reports no size");
     const WindowSize window_size = options_.size.value_or(size);
     if (!window_) {
-        Outcome<std::unique_ptr<GuiWindow>> window =
-            GuiWindow::open(std::string(plugin_.descriptor().name) + " - vorel-host", window_size.width,
-                            window_size.height);
+        tools::Outcome<std::unique_ptr<GuiWindow>> window = GuiWindow::open(
+            std::string(plugin_.descriptor().name) + " - vorel-host", window_size.width, window_size.height);
         if (!window) return window.failure();
         window_ = std::move(window).value();
     } else {
         window_->resize(window_size.width, window_size.height);
     }
     const clap_window_t parent = window_->parent();
-    if (!gui_->set_parent(p, &parent)) return fail("the editor could not open its window in ours");
-    if (!gui_->show(p)) return fail("the editor could not be shown");
-    return Done{};
+    if (!gui_->set_parent(p, &parent)) return tools::fail("the editor could not open its window in ours");
+    if (!gui_->show(p)) return tools::fail("the editor could not be shown");
+    return tools::Done{};
 }
 
 void GuiRun::close() {
@@ -178,7 +177,7 @@ void GuiRun::close() {
     open_ = false;
 }
 
-Status GuiRun::stop_audio() {
+tools::Status GuiRun::stop_audio() {
     audio_.stop();
     return audio_.result();
 }
@@ -190,7 +189,7 @@ uint32_t GuiRun::plan_pointer(bool pointer_input) {
     return k_script_first_frame + static_cast<uint32_t>(script_.size()) + k_script_last_frames;
 }
 
-Status GuiRun::serve_until(Clock::time_point deadline) {
+tools::Status GuiRun::serve_until(Clock::time_point deadline) {
     serve_fds(window_->serve_until(deadline, gui_host_.watched_fds()));
     fire_timers();
     const bool flush = options_.flush_every > 0 && frames_served_ % options_.flush_every == 0;
@@ -198,12 +197,13 @@ Status GuiRun::serve_until(Clock::time_point deadline) {
     return serve_resize();
 }
 
-Status GuiRun::end_frame(uint32_t frame) {
+tools::Status GuiRun::end_frame(uint32_t frame) {
     if (++frames_served_ >= options_.stopped_frames) audio_.play();
-    if (frame < k_script_first_frame || frame - k_script_first_frame >= script_.size()) return Done{};
+    if (frame < k_script_first_frame || frame - k_script_first_frame >= script_.size()) return tools::Done{};
     const PointerStep& step = script_[frame - k_script_first_frame];
-    if (!window_->send_pointer(step.action, step.x, step.y)) return fail("the editor's window is missing from ours");
-    return Done{};
+    if (!window_->send_pointer(step.action, step.x, step.y))
+        return tools::fail("the editor's window is missing from ours");
+    return tools::Done{};
 }
 
 void GuiRun::serve_fds(const std::vector<int>& ready) {
@@ -218,28 +218,29 @@ void GuiRun::fire_timers() {
 
 // A size the editor asked for: our window follows, and the editor is told the
 // new size, which it must accept since it asked for it.
-Status GuiRun::serve_resize() {
+tools::Status GuiRun::serve_resize() {
     const std::optional<WindowSize> wanted = gui_host_.take_resize_request();
-    if (!wanted || !open_) return Done{};
+    if (!wanted || !open_) return tools::Done{};
     if (!options_.size) window_->resize(wanted->width, wanted->height);
     if (!gui_->set_size(&plugin_.clap(), wanted->width, wanted->height)) {
-        return fail("the editor refused the size it asked for (" + size_text(*wanted) + ")");
+        return tools::fail("the editor refused the size it asked for (" + size_text(*wanted) + ")");
     }
-    return Done{};
+    return tools::Done{};
 }
 
-Status GuiRun::set_scale(double scale) {
-    if (!gui_->set_scale(&plugin_.clap(), scale)) return fail("the editor refused the scale factor " + std::to_string(scale));
-    return Done{};
+tools::Status GuiRun::set_scale(double scale) {
+    if (!gui_->set_scale(&plugin_.clap(), scale))
+        return tools::fail("the editor refused the scale factor " + std::to_string(scale));
+    return tools::Done{};
 }
 
-Status GuiRun::screenshot(const std::string& path) const {
-    Outcome<Image> image = window_->capture();
+tools::Status GuiRun::screenshot(const std::string& path) const {
+    tools::Outcome<Image> image = window_->capture();
     if (!image) return image.failure();
-    const Status written = write_png(path, image.value());
+    const tools::Status written = write_png(path, image.value());
     if (!written) return written;
     std::printf("screenshot: %s (%u x %u)\n", path.c_str(), image.value().width, image.value().height);
-    return Done{};
+    return tools::Done{};
 }
 
 void GuiRun::finish() {
@@ -279,7 +280,7 @@ using Runs = std::vector<std::unique_ptr<GuiRun>>;
 // or until a window is closed; the scripted pointer input plays during the
 // first frames (and the serving lasts until it is done). The first window
 // waits for the next due time; the others are served right after it.
-Status serve(const Runs& runs, std::optional<uint32_t> frames, bool pointer_input) {
+tools::Status serve(const Runs& runs, std::optional<uint32_t> frames, bool pointer_input) {
     uint32_t script_end = 0;
     for (const std::unique_ptr<GuiRun>& run : runs) script_end = std::max(script_end, run->plan_pointer(pointer_input));
     Clock::time_point frame_end = Clock::now() + k_frame;
@@ -289,14 +290,14 @@ Status serve(const Runs& runs, std::optional<uint32_t> frames, bool pointer_inpu
         for (const std::unique_ptr<GuiRun>& run : runs) deadline = run->next_timer(deadline);
         bool closed = false;
         for (const std::unique_ptr<GuiRun>& run : runs) {
-            const Status served = run->serve_until(run == runs.front() ? deadline : Clock::now());
+            const tools::Status served = run->serve_until(run == runs.front() ? deadline : Clock::now());
             if (!served) return served;
             closed = closed || run->closed();
         }
         if (closed) break;
         if (Clock::now() < frame_end) continue;
         for (const std::unique_ptr<GuiRun>& run : runs) {
-            const Status ended = run->end_frame(frame);
+            const tools::Status ended = run->end_frame(frame);
             if (!ended) return ended;
         }
         ++frame;
@@ -304,16 +305,16 @@ Status serve(const Runs& runs, std::optional<uint32_t> frames, bool pointer_inpu
         // still gets a whole frame to take in each step of the script.
         frame_end = Clock::now() + k_frame;
     }
-    return Done{};
+    return tools::Done{};
 }
 
 // Opens the editor of each instance in turn.
-Status open_all(const Runs& runs) {
+tools::Status open_all(const Runs& runs) {
     for (const std::unique_ptr<GuiRun>& run : runs) {
-        const Status opened = run->open();
+        const tools::Status opened = run->open();
         if (!opened) return opened;
     }
-    return Done{};
+    return tools::Done{};
 }
 
 void close_all(const Runs& runs) {
@@ -322,9 +323,9 @@ void close_all(const Runs& runs) {
 
 // A new scale factor for every open editor, then a few frames for the editors
 // to ask for their new sizes and draw at them.
-Status rescale_all(const Runs& runs, double scale) {
+tools::Status rescale_all(const Runs& runs, double scale) {
     for (const std::unique_ptr<GuiRun>& run : runs) {
-        const Status scaled = run->set_scale(scale);
+        const tools::Status scaled = run->set_scale(scale);
         if (!scaled) return scaled;
     }
     return serve(runs, k_rescale_frames, false);
@@ -336,10 +337,10 @@ void report_all(const Runs& runs) {
 
 }  // namespace
 
-Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
-               uint32_t block) {
+tools::Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
+                      uint32_t block) {
     Runs runs;  // our windows outlive the plug-ins
-    Status status = Done{};
+    tools::Status status = tools::Done{};
     for (GuiInstance& instance : instances) {
         runs.push_back(std::make_unique<GuiRun>(*instance.session, *instance.gui_host, options, signal, block));
         if (status) status = runs.back()->start_audio();
@@ -363,7 +364,7 @@ Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, co
     }
     for (const std::unique_ptr<GuiRun>& run : runs) run->finish();
     for (const std::unique_ptr<GuiRun>& run : runs) {
-        const Status audio = run->stop_audio();
+        const tools::Status audio = run->stop_audio();
         if (status) status = audio;
     }
     for (const std::unique_ptr<GuiRun>& run : runs) {

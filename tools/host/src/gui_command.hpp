@@ -7,8 +7,8 @@
 #include "gui_audio.hpp"
 #include "gui_host.hpp"
 #include "gui_options.hpp"
-#include "outcome.hpp"
 #include "session.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -22,7 +22,7 @@ struct GuiInstance {
 // The editors of all instances, open at the same time, each in its own
 // window; the audio runs in blocks of `block` frames. The plug-ins are
 // destroyed here, before the host's windows (unless the options say otherwise).
-Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
-               uint32_t block);
+tools::Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& options, const LoopedSignal& signal,
+                      uint32_t block);
 
 }  // namespace host

@@ -84,7 +84,7 @@ bool GuiHost::modify_fd(const clap_host_t* host, int fd, uint32_t flags) {
 
 bool GuiHost::unregister_fd(const clap_host_t* host, int fd) { return of(host).fds_.erase(fd) == 1; }
 
-GuiHost& GuiHost::of(const clap_host_t* host) { return static_cast<GuiHost&>(*HostContext::extra_of(host)); }
+GuiHost& GuiHost::of(const clap_host_t* host) { return static_cast<GuiHost&>(*tools::HostContext::extra_of(host)); }
 
 GuiHost::Clock::time_point GuiHost::next_timer(Clock::time_point otherwise) const {
     Clock::time_point next = otherwise;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "clap_abi/clap.hpp"
-#include "host_context.hpp"
+#include "vorel/tools/host_context.hpp"
 
 namespace host {
 
@@ -51,7 +51,7 @@ private:
     std::map<clap_id, Counts> counts_;
 };
 
-class GuiHost final : public ExtraExtensions {
+class GuiHost final : public tools::ExtraExtensions {
 public:
     using Clock = std::chrono::steady_clock;
 

@@ -1,10 +1,10 @@
 #include "gui_options.hpp"
-
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+
+#include "vorel/tools/number_text.hpp"
 
 namespace host {
 namespace {
@@ -16,120 +16,114 @@ constexpr uint32_t k_max_instances = 16;
 constexpr double k_min_scale = 0.25;
 constexpr double k_max_scale = 8.0;
 
-template <class T>
-std::optional<T> parse_number(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // "A<separator>B" as two numbers.
 template <class T>
 std::optional<std::pair<T, T>> parse_pair(std::string_view text, char separator) {
     const std::size_t at = text.find(separator);
     if (at == std::string_view::npos) return std::nullopt;
-    const std::optional<T> a = parse_number<T>(text.substr(0, at));
-    const std::optional<T> b = parse_number<T>(text.substr(at + 1));
+    const std::optional<T> a = tools::parse_exact<T>(text.substr(0, at));
+    const std::optional<T> b = tools::parse_exact<T>(text.substr(at + 1));
     if (!a || !b) return std::nullopt;
     return std::pair{*a, *b};
 }
 
-Status set_frames(GuiOptions& o, const std::string& text) {
-    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+tools::Status set_frames(GuiOptions& o, const std::string& text) {
+    const std::optional<uint32_t> n = tools::parse_exact<uint32_t>(text);
     if (!n || *n == 0 || *n > k_max_frames) {
-        return fail("--frames needs a count from 1 to " + std::to_string(k_max_frames) + ", got \"" + text + "\"");
+        return tools::fail("--frames needs a count from 1 to " + std::to_string(k_max_frames) + ", got \"" + text +
+                           "\"");
     }
     o.frames = *n;
-    return Done{};
+    return tools::Done{};
 }
 
-Status set_size(GuiOptions& o, const std::string& text) {
+tools::Status set_size(GuiOptions& o, const std::string& text) {
     const auto size = parse_pair<uint32_t>(text, 'x');
     if (!size || size->first == 0 || size->second == 0 || size->first > k_max_side || size->second > k_max_side) {
-        return fail("--size needs WIDTHxHEIGHT in pixels, got \"" + text + "\"");
+        return tools::fail("--size needs WIDTHxHEIGHT in pixels, got \"" + text + "\"");
     }
     o.size = WindowSize{size->first, size->second};
-    return Done{};
+    return tools::Done{};
 }
 
-Status set_scale(std::optional<double>& target, std::string_view name, const std::string& text) {
+tools::Status set_scale(std::optional<double>& target, std::string_view name, const std::string& text) {
     // from_chars for double is missing from some of the standard libraries we build with.
     char* end = nullptr;
     const double scale = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || !(scale >= k_min_scale && scale <= k_max_scale)) {
-        return fail(std::string(name) + " needs a factor from 0.25 to 8, got \"" + text + "\"");
+        return tools::fail(std::string(name) + " needs a factor from 0.25 to 8, got \"" + text + "\"");
     }
     target = scale;
-    return Done{};
+    return tools::Done{};
 }
 
-Status add_click(GuiOptions& o, const std::string& text) {
+tools::Status add_click(GuiOptions& o, const std::string& text) {
     const auto point = parse_pair<int>(text, ',');
     if (!point || point->first < 0 || point->second < 0 || point->first > static_cast<int>(k_max_side) ||
         point->second > static_cast<int>(k_max_side)) {
-        return fail("--click needs X,Y in the editor's pixels, got \"" + text + "\"");
+        return tools::fail("--click needs X,Y in the editor's pixels, got \"" + text + "\"");
     }
     o.clicks.push_back(PointerPoint{point->first, point->second});
-    return Done{};
+    return tools::Done{};
 }
 
-Status set_drag(GuiOptions& o, const std::string& text) {
+tools::Status set_drag(GuiOptions& o, const std::string& text) {
     const auto drag = parse_pair<int>(text, ',');
     if (!drag || std::abs(drag->first) > static_cast<int>(k_max_side) ||
         std::abs(drag->second) > static_cast<int>(k_max_side)) {
-        return fail("--drag-grip needs DX,DY in pixels, got \"" + text + "\"");
+        return tools::fail("--drag-grip needs DX,DY in pixels, got \"" + text + "\"");
     }
     o.drag_grip = GripDrag{drag->first, drag->second};
-    return Done{};
+    return tools::Done{};
 }
 
-Status add_drag(GuiOptions& o, const std::string& text) {
+tools::Status add_drag(GuiOptions& o, const std::string& text) {
     const std::size_t split = text.find(',', text.find(',') + 1);  // X,Y | DX,DY
     const auto from = split == std::string::npos ? std::nullopt : parse_pair<int>(text.substr(0, split), ',');
     const auto by = split == std::string::npos ? std::nullopt : parse_pair<int>(text.substr(split + 1), ',');
     const auto fits = [](int v) { return std::abs(v) <= static_cast<int>(k_max_side); };
     if (!from || !by || from->first < 0 || from->second < 0 || !fits(from->first) || !fits(from->second) ||
         !fits(by->first) || !fits(by->second)) {
-        return fail("--drag needs X,Y,DX,DY in the editor's pixels, got \"" + text + "\"");
+        return tools::fail("--drag needs X,Y,DX,DY in the editor's pixels, got \"" + text + "\"");
     }
     o.drags.push_back(PointerDrag{{from->first, from->second}, {by->first, by->second}});
-    return Done{};
+    return tools::Done{};
 }
 
 // A frame count from 0 to the largest run.
-Status set_frame_count(uint32_t& target, std::string_view name, const std::string& text) {
-    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+tools::Status set_frame_count(uint32_t& target, std::string_view name, const std::string& text) {
+    const std::optional<uint32_t> n = tools::parse_exact<uint32_t>(text);
     if (!n || *n > k_max_frames) {
-        return fail(std::string(name) + " needs a count from 0 to " + std::to_string(k_max_frames) + ", got \"" + text +
-                    "\"");
+        return tools::fail(std::string(name) + " needs a count from 0 to " + std::to_string(k_max_frames) + ", got \"" +
+                           text + "\"");
     }
     target = *n;
-    return Done{};
+    return tools::Done{};
 }
 
-Status set_reopen(GuiOptions& o, const std::string& text) {
-    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+tools::Status set_reopen(GuiOptions& o, const std::string& text) {
+    const std::optional<uint32_t> n = tools::parse_exact<uint32_t>(text);
     if (!n || *n > k_max_reopen) {
-        return fail("--reopen needs a count from 0 to " + std::to_string(k_max_reopen) + ", got \"" + text + "\"");
+        return tools::fail("--reopen needs a count from 0 to " + std::to_string(k_max_reopen) + ", got \"" + text +
+                           "\"");
     }
     o.reopen = *n;
-    return Done{};
+    return tools::Done{};
 }
 
-Status set_instances(GuiOptions& o, const std::string& text) {
-    const std::optional<uint32_t> n = parse_number<uint32_t>(text);
+tools::Status set_instances(GuiOptions& o, const std::string& text) {
+    const std::optional<uint32_t> n = tools::parse_exact<uint32_t>(text);
     if (!n || *n == 0 || *n > k_max_instances) {
-        return fail("--instances needs a count from 1 to " + std::to_string(k_max_instances) + ", got \"" + text +
-                    "\"");
+        return tools::fail("--instances needs a count from 1 to " + std::to_string(k_max_instances) + ", got \"" +
+                           text + "\"");
     }
     o.instances = *n;
-    return Done{};
+    return tools::Done{};
 }
 
 }  // namespace
 
-Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& value) {
+tools::Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& value) {
     if (name == "--input") o.input = value;
     else if (name == "--screenshot") o.screenshot = value;
     else if (name == "--frames") return set_frames(o, value);
@@ -147,8 +141,8 @@ Status set_gui_option(GuiOptions& o, std::string_view name, const std::string& v
     else if (name == "--close-window-first") o.close_window_first = true;
     else if (name == "--no-timer-support") o.timer_support = false;
     else if (name == "--no-fd-support") o.fd_support = false;
-    else return fail("unknown option " + std::string(name));
-    return Done{};
+    else return tools::fail("unknown option " + std::string(name));
+    return tools::Done{};
 }
 
 }  // namespace host

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui_host.hpp"
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -78,6 +78,6 @@ inline constexpr std::array<GuiOptionName, 17> k_gui_option_names{{
 }};
 
 // Sets the option `name` (one of k_gui_option_names) from its value.
-Status set_gui_option(GuiOptions& options, std::string_view name, const std::string& value);
+tools::Status set_gui_option(GuiOptions& options, std::string_view name, const std::string& value);
 
 }  // namespace host

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clap_abi/clap.hpp"
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -28,7 +28,7 @@ public:
     static const char* api();
 
     // A visible window whose client area is width x height pixels.
-    static Outcome<std::unique_ptr<GuiWindow>> open(const std::string& title, uint32_t width, uint32_t height);
+    static tools::Outcome<std::unique_ptr<GuiWindow>> open(const std::string& title, uint32_t width, uint32_t height);
     ~GuiWindow();
     GuiWindow(const GuiWindow&) = delete;
     GuiWindow& operator=(const GuiWindow&) = delete;
@@ -49,7 +49,7 @@ public:
     std::string keyboard_focus() const;
 
     // The client area as it is on screen, the editor included.
-    Outcome<Image> capture() const;
+    tools::Outcome<Image> capture() const;
     // Pointer input for the embedded editor window as if from the user, at
     // (x, y) in its pixels with the left button; false without an editor window.
     bool send_pointer(PointerAction action, int x, int y);

@@ -86,13 +86,13 @@ struct GuiWindow::State {
 
 const char* GuiWindow::api() { return clap_abi::k_window_api_win32; }
 
-Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
-    if (!register_class()) return fail("cannot register the host's window class");
+tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
+    if (!register_class()) return tools::fail("cannot register the host's window class");
     auto state = std::make_unique<State>();
     const SIZE outer = outer_size(width, height);
     state->window = CreateWindowExW(0, k_class_name, wide(title).c_str(), k_style, CW_USEDEFAULT, CW_USEDEFAULT,
                                     outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (state->window == nullptr) return fail("cannot create the host's window");
+    if (state->window == nullptr) return tools::fail("cannot create the host's window");
     ShowWindow(state->window, SW_SHOWNORMAL);
     UpdateWindow(state->window);
     return std::unique_ptr<GuiWindow>(new GuiWindow(std::move(state)));
@@ -137,7 +137,7 @@ std::string GuiWindow::keyboard_focus() const {
 
 bool GuiWindow::closed() const { return GetWindowLongPtrW(state_->window, GWLP_USERDATA) != 0; }
 
-Outcome<Image> GuiWindow::capture() const {
+tools::Outcome<Image> GuiWindow::capture() const {
     RECT client;
     GetClientRect(state_->window, &client);
     Image image{static_cast<uint32_t>(client.right), static_cast<uint32_t>(client.bottom), {}};
@@ -173,7 +173,8 @@ Outcome<Image> GuiWindow::capture() const {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(state_->window, screen);
-    if (!copied) return fail("cannot read the window's pixels back: the editor's area shows only our background");
+    if (!copied)
+        return tools::fail("cannot read the window's pixels back: the editor's area shows only our background");
     return image;
 }
 

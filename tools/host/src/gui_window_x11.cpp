@@ -45,10 +45,10 @@ struct GuiWindow::State {
 
 const char* GuiWindow::api() { return clap_abi::k_window_api_x11; }
 
-Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
+tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
     auto state = std::make_unique<State>();
     state->display = XOpenDisplay(nullptr);
-    if (state->display == nullptr) return fail("cannot open the X display (is DISPLAY set?)");
+    if (state->display == nullptr) return tools::fail("cannot open the X display (is DISPLAY set?)");
     Display* d = state->display;
     state->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, width, height, 0, 0, k_background);
     XStoreName(d, state->window, title.c_str());
@@ -123,13 +123,13 @@ void GuiWindow::State::handle(const XEvent& event) {
 
 bool GuiWindow::closed() const { return state_->closed; }
 
-Outcome<Image> GuiWindow::capture() const {
+tools::Outcome<Image> GuiWindow::capture() const {
     const State& s = *state_;
     XWindowAttributes attributes;
     XGetWindowAttributes(s.display, s.window, &attributes);
     XImage* shot = XGetImage(s.display, s.window, 0, 0, static_cast<unsigned>(attributes.width),
                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (shot == nullptr) return fail("cannot read the window's pixels back");
+    if (shot == nullptr) return tools::fail("cannot read the window's pixels back");
     Image image{static_cast<uint32_t>(attributes.width), static_cast<uint32_t>(attributes.height), {}};
     image.rgba.reserve(std::size_t{image.width} * image.height * 4);
     for (uint32_t y = 0; y < image.height; ++y) {

@@ -73,13 +73,12 @@ void print_port_configs(const Plugin& plugin) {
     for (uint32_t i = 0; i < count; ++i) {
         clap_audio_ports_config_t c{};
         if (!configs->get(&plugin.clap(), i, &c)) continue;
-        std::printf("    %u: id %u \"%s\": %s, %s, main input %s, main output %s\n", i, c.id,
-                    fixed_text(c.name, sizeof c.name).c_str(), count_text(c.input_port_count, "input port").c_str(),
-                    count_text(c.output_port_count, "output port").c_str(),
-                    c.has_main_input ? channels_text(c.main_input_channel_count, c.main_input_port_type).c_str()
-                                     : "none",
-                    c.has_main_output ? channels_text(c.main_output_channel_count, c.main_output_port_type).c_str()
-                                      : "none");
+        std::printf(
+            "    %u: id %u \"%s\": %s, %s, main input %s, main output %s\n", i, c.id,
+            fixed_text(c.name, sizeof c.name).c_str(), count_text(c.input_port_count, "input port").c_str(),
+            count_text(c.output_port_count, "output port").c_str(),
+            c.has_main_input ? channels_text(c.main_input_channel_count, c.main_input_port_type).c_str() : "none",
+            c.has_main_output ? channels_text(c.main_output_channel_count, c.main_output_port_type).c_str() : "none");
     }
 }
 
@@ -145,7 +144,7 @@ void print_note_ports(const Plugin& plugin) {
 void print_latencies(Plugin& plugin) {
     std::printf("  latency:\n");
     for (double rate : k_latency_rates) {
-        const Status active = plugin.activate(rate, 1, k_info_max_frames);
+        const tools::Status active = plugin.activate(rate, 1, k_info_max_frames);
         if (active) {
             std::printf("    %.0f Hz: %u samples\n", rate, plugin.latency());
         } else {
@@ -171,7 +170,7 @@ void print_params(const Plugin& plugin) {
 
 }  // namespace
 
-Status print_info(const PluginFile& file, HostContext& host) {
+tools::Status print_info(const tools::PluginFile& file, tools::HostContext& host) {
     const clap_plugin_factory_t& factory = file.factory();
     const uint32_t count = factory.get_plugin_count(&factory);
     std::printf("file: %s\n", file.path().c_str());
@@ -182,7 +181,7 @@ Status print_info(const PluginFile& file, HostContext& host) {
         if (descriptor == nullptr) continue;
         std::printf("\nplug-in %u\n", i);
         print_descriptor(*descriptor);
-        Outcome<std::unique_ptr<Plugin>> plugin = Plugin::create(file, host, i);
+        tools::Outcome<std::unique_ptr<Plugin>> plugin = Plugin::create(file, host, i);
         if (!plugin) return plugin.failure();
         print_extensions(*plugin.value());
         print_port_configs(*plugin.value());
@@ -191,7 +190,7 @@ Status print_info(const PluginFile& file, HostContext& host) {
         print_latencies(*plugin.value());
         print_params(*plugin.value());
     }
-    return Done{};
+    return tools::Done{};
 }
 
 }  // namespace host

@@ -1,11 +1,11 @@
 #pragma once
 // "vorel-host info": everything a host learns about the plug-ins in a file.
-#include "host_context.hpp"
-#include "outcome.hpp"
-#include "plugin_file.hpp"
+#include "vorel/tools/host_context.hpp"
+#include "vorel/tools/outcome.hpp"
+#include "vorel/tools/plugin_file.hpp"
 
 namespace host {
 
-Status print_info(const PluginFile& file, HostContext& host);
+tools::Status print_info(const tools::PluginFile& file, tools::HostContext& host);
 
 }  // namespace host

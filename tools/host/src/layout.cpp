@@ -31,10 +31,10 @@ uint32_t wanted_channels(LayoutChoice choice, uint32_t file_channels) {
     return file_channels;
 }
 
-Outcome<Layout> current_layout(const Plugin& plugin, std::string name) {
+tools::Outcome<Layout> current_layout(const Plugin& plugin, std::string name) {
     Layout layout{std::move(name), main_port_channels(plugin, true), main_port_channels(plugin, false)};
     if (layout.input_channels == 0 || layout.output_channels == 0) {
-        return fail("the plug-in has no main audio input and output");
+        return tools::fail("the plug-in has no main audio input and output");
     }
     return layout;
 }
@@ -49,17 +49,17 @@ uint32_t main_port_channels(const Plugin& plugin, bool is_input) {
     return info.channel_count;
 }
 
-Outcome<Layout> select_layout(const Plugin& plugin, LayoutChoice choice, uint32_t file_channels) {
+tools::Outcome<Layout> select_layout(const Plugin& plugin, LayoutChoice choice, uint32_t file_channels) {
     const uint32_t wanted = wanted_channels(choice, file_channels);
     const std::optional<clap_audio_ports_config_t> config = config_with_input(plugin, wanted);
     if (!config) {
         if (choice != LayoutChoice::MatchFile) {
-            return fail("the plug-in has no " + std::string(wanted == 1 ? "mono" : "stereo") + " layout");
+            return tools::fail("the plug-in has no " + std::string(wanted == 1 ? "mono" : "stereo") + " layout");
         }
         return current_layout(plugin, "default");
     }
     if (!plugin.extensions().audio_ports_config->select(&plugin.clap(), config->id)) {
-        return fail("the plug-in refused its layout \"" + std::string(config->name) + "\"");
+        return tools::fail("the plug-in refused its layout \"" + std::string(config->name) + "\"");
     }
     return current_layout(plugin, std::string(config->name, strnlen(config->name, sizeof config->name)));
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "outcome.hpp"
 #include "plugin.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -20,7 +20,7 @@ struct Layout {
 
 // Selects the configuration whose main input has the wanted channel count
 // (the file's own count for MatchFile, falling back to the plug-in's default).
-Outcome<Layout> select_layout(const Plugin& plugin, LayoutChoice choice, uint32_t file_channels);
+tools::Outcome<Layout> select_layout(const Plugin& plugin, LayoutChoice choice, uint32_t file_channels);
 
 // Interleaved frames of `from` channels made into `to` channels: a mono file
 // feeds both sides of a stereo layout, a stereo file goes into mono as the mean.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "commands.hpp"
-#include "console.hpp"
 #include "options.hpp"
+#include "vorel/tools/console.hpp"
 
 namespace {
 
@@ -24,9 +24,9 @@ int report(std::string message) {
 
 int main(int argc, char** argv) {
     try {
-        const host::Outcome<host::Options> options = host::parse_options(host::command_line(argc, argv));
+        const tools::Outcome<host::Options> options = host::parse_options(tools::command_line(argc, argv));
         if (!options) return report(options.error());
-        const host::Status status = host::run_command(options.value());
+        const tools::Status status = host::run_command(options.value());
         if (!status) return report(status.error());
         return 0;
     } catch (const std::exception& e) {

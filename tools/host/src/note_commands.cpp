@@ -1,11 +1,11 @@
 #include "note_commands.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "dsp/notes.hpp"
+#include "vorel/tools/number_text.hpp"
 
 namespace host {
 namespace {
@@ -18,21 +18,17 @@ std::optional<NoteTime> parse_time(std::string_view text) {
         time.in_seconds = true;
         text.remove_suffix(1);
     }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (!std::isfinite(value) || value < 0.0) return std::nullopt;
-    if (!time.in_seconds && value != std::floor(value)) return std::nullopt;  // samples are whole
-    time.value = value;
+    const std::optional<double> value = tools::parse_exact<double>(text);
+    if (!value || !std::isfinite(*value) || *value < 0.0) return std::nullopt;
+    if (!time.in_seconds && *value != std::floor(*value)) return std::nullopt;  // samples are whole
+    time.value = *value;
     return time;
 }
 
 std::optional<uint8_t> parse_key(std::string_view text) {
-    int key = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), key);
-    if (!text.empty() && error == std::errc{} && end == text.data() + text.size()) {
-        if (key < 0 || key > k_max_key) return std::nullopt;
-        return static_cast<uint8_t>(key);
+    if (const std::optional<int> key = tools::parse_exact<int>(text)) {
+        if (*key < 0 || *key > k_max_key) return std::nullopt;
+        return static_cast<uint8_t>(*key);
     }
     return dsp::parse_note_name(text);
 }
@@ -46,21 +42,21 @@ uint64_t frame_of(const NoteTime& time, double sample_rate) {
 
 }  // namespace
 
-Outcome<NoteCommand> parse_note_command(std::string_view text, bool on) {
+tools::Outcome<NoteCommand> parse_note_command(std::string_view text, bool on) {
     const std::string option = on ? "--note-on" : "--note-off";
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-        return fail(option + " needs TIME:NOTE, got \"" + std::string(text) + "\"");
+        return tools::fail(option + " needs TIME:NOTE, got \"" + std::string(text) + "\"");
     }
     const std::optional<NoteTime> time = parse_time(text.substr(0, colon));
     if (!time) {
-        return fail(option + ": \"" + std::string(text.substr(0, colon)) +
-                    "\" is not a time (a sample index, or seconds ending in s)");
+        return tools::fail(option + ": \"" + std::string(text.substr(0, colon)) +
+                           "\" is not a time (a sample index, or seconds ending in s)");
     }
     const std::optional<uint8_t> key = parse_key(text.substr(colon + 1));
     if (!key) {
-        return fail(option + ": \"" + std::string(text.substr(colon + 1)) +
-                    "\" is not a note (0 to 127, or a name such as F1)");
+        return tools::fail(option + ": \"" + std::string(text.substr(colon + 1)) +
+                           "\" is not a note (0 to 127, or a name such as F1)");
     }
     return NoteCommand{*time, *key, on};
 }

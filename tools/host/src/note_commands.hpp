@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -22,7 +22,7 @@ struct NoteCommand {
 };
 
 // "TIME:NOTE" with NOTE a MIDI number (0 to 127) or a note name ("F1", "C#3").
-Outcome<NoteCommand> parse_note_command(std::string_view text, bool on);
+tools::Outcome<NoteCommand> parse_note_command(std::string_view text, bool on);
 
 // A note at a sample position.
 struct NoteEvent {

@@ -1,7 +1,8 @@
 #include "options.hpp"
 
+#include "vorel/tools/number_text.hpp"
+
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <string_view>
 
@@ -67,78 +68,75 @@ struct OptionSpec {
     std::string_view name;
     bool takes_value;
     std::vector<Command> commands;
-    std::function<Status(Options&, const std::string&)> apply;
+    std::function<tools::Status(Options&, const std::string&)> apply;
 };
 
 std::optional<uint32_t> parse_count(const std::string& text, uint32_t max) {
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value == 0 || value > max) return std::nullopt;
+    const std::optional<uint32_t> value = tools::parse_exact<uint32_t>(text);
+    if (!value || *value == 0 || *value > max) return std::nullopt;
     return value;
 }
 
-Status set_rate(Options& o, const std::string& text) {
+tools::Status set_rate(Options& o, const std::string& text) {
     o.rate = parse_count(text, UINT32_MAX);
-    if (!o.rate) return fail("--rate needs a sample rate in Hz, got \"" + text + "\"");
-    return Done{};
+    if (!o.rate) return tools::fail("--rate needs a sample rate in Hz, got \"" + text + "\"");
+    return tools::Done{};
 }
 
-Status set_block(Options& o, const std::string& text) {
+tools::Status set_block(Options& o, const std::string& text) {
     const std::optional<uint32_t> block = parse_count(text, k_max_block);
-    if (!block) return fail("--block needs a size from 1 to " + std::to_string(k_max_block) + ", got \"" + text + "\"");
+    if (!block)
+        return tools::fail("--block needs a size from 1 to " + std::to_string(k_max_block) + ", got \"" + text + "\"");
     o.block = *block;
-    return Done{};
+    return tools::Done{};
 }
 
-Status add_note(Options& o, const std::string& text, bool on) {
-    Outcome<NoteCommand> note = parse_note_command(text, on);
+tools::Status add_note(Options& o, const std::string& text, bool on) {
+    tools::Outcome<NoteCommand> note = parse_note_command(text, on);
     if (!note) return note.failure();
     o.notes.push_back(note.value());
-    return Done{};
+    return tools::Done{};
 }
 
 auto set_flag(bool Options::*flag) {
-    return [flag](Options& o, const std::string&) -> Status {
+    return [flag](Options& o, const std::string&) -> tools::Status {
         o.*flag = true;
-        return Done{};
+        return tools::Done{};
     };
 }
 
 auto set_text(std::optional<std::string> Options::*text) {
-    return [text](Options& o, const std::string& value) -> Status {
+    return [text](Options& o, const std::string& value) -> tools::Status {
         o.*text = value;
-        return Done{};
+        return tools::Done{};
     };
 }
 
 auto set_layout(LayoutChoice layout) {
-    return [layout](Options& o, const std::string&) -> Status {
+    return [layout](Options& o, const std::string&) -> tools::Status {
         o.layout = layout;
-        return Done{};
+        return tools::Done{};
     };
 }
 
-Status set_seconds(Options& o, const std::string& text) {
+tools::Status set_seconds(Options& o, const std::string& text) {
     const std::optional<uint32_t> seconds = parse_count(text, k_max_stress_seconds);
-    if (!seconds) return fail("--seconds needs 1 to " + std::to_string(k_max_stress_seconds) + ", got \"" + text + "\"");
+    if (!seconds)
+        return tools::fail("--seconds needs 1 to " + std::to_string(k_max_stress_seconds) + ", got \"" + text + "\"");
     o.stress.seconds = *seconds;
-    return Done{};
+    return tools::Done{};
 }
 
-Status set_seed(Options& o, const std::string& text) {
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return fail("--seed needs a whole number, got \"" + text + "\"");
-    }
-    o.stress.seed = value;
-    return Done{};
+tools::Status set_seed(Options& o, const std::string& text) {
+    const std::optional<uint32_t> value = tools::parse_exact<uint32_t>(text);
+    if (!value) return tools::fail("--seed needs a whole number, got \"" + text + "\"");
+    o.stress.seed = *value;
+    return tools::Done{};
 }
 
-Status add_set(Options& o, const std::string& assignment) {
+tools::Status add_set(Options& o, const std::string& assignment) {
     o.sets.push_back(assignment);
-    return Done{};
+    return tools::Done{};
 }
 
 // The gui command's options, parsed by the command itself.
@@ -168,9 +166,12 @@ const std::vector<OptionSpec>& option_specs() {
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},
         {"--seconds", true, {Stress}, set_seconds},
         {"--seed", true, {Stress}, set_seed},
-        {"--gui", false, {Stress}, [](Options& o, const std::string&) -> Status {
+        {"--gui",
+         false,
+         {Stress},
+         [](Options& o, const std::string&) -> tools::Status {
              o.stress.editor = true;
-             return Done{};
+             return tools::Done{};
          }},
     });
     return specs;
@@ -190,8 +191,8 @@ const char* command_name(Command command) {
 }
 
 // The command word(s) at the front; returns how many arguments they took.
-Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options& o) {
-    if (args.empty()) return fail("no command given (try vorel-host --help)");
+tools::Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options& o) {
+    if (args.empty()) return tools::fail("no command given (try vorel-host --help)");
     const std::string& first = args[0];
     if (first == "help" || first == "--help" || first == "-h") return std::size_t{1};
     if (first == "info") { o.command = Command::Info; return std::size_t{1}; }
@@ -201,44 +202,44 @@ Outcome<std::size_t> parse_command(const std::vector<std::string>& args, Options
     if (first == "state") {
         if (args.size() >= 2 && args[1] == "save") { o.command = Command::StateSave; return std::size_t{2}; }
         if (args.size() >= 2 && args[1] == "load") { o.command = Command::StateLoad; return std::size_t{2}; }
-        return fail("state needs save or load");
+        return tools::fail("state needs save or load");
     }
-    return fail("unknown command \"" + first + "\" (try vorel-host --help)");
+    return tools::fail("unknown command \"" + first + "\" (try vorel-host --help)");
 }
 
-Status check_file_count(const Options& o) {
+tools::Status check_file_count(const Options& o) {
     const std::size_t n = o.files.size();
     switch (o.command) {
         case Command::Info:
-            if (n != 1) return fail("info needs exactly one PLUGIN file");
+            if (n != 1) return tools::fail("info needs exactly one PLUGIN file");
             break;
         case Command::Render:
             if (o.signal ? n != 2 : (n < 2 || n > 3)) {
-                return fail(o.signal ? "render --signal needs PLUGIN and OUT.wav"
-                                     : "render needs PLUGIN, optionally IN.wav, and OUT.wav");
+                return tools::fail(o.signal ? "render --signal needs PLUGIN and OUT.wav"
+                                            : "render needs PLUGIN, optionally IN.wav, and OUT.wav");
             }
             break;
         case Command::Gui:
-            if (n != 1) return fail("gui needs exactly one PLUGIN file (the input goes with --input)");
-            if (o.gui.input && o.signal) return fail("gui takes --input or --signal, not both");
+            if (n != 1) return tools::fail("gui needs exactly one PLUGIN file (the input goes with --input)");
+            if (o.gui.input && o.signal) return tools::fail("gui takes --input or --signal, not both");
             break;
         case Command::Stress:
-            if (n != 1) return fail("stress needs exactly one PLUGIN file");
+            if (n != 1) return tools::fail("stress needs exactly one PLUGIN file");
             break;
         case Command::StateSave:
         case Command::StateLoad:
-            if (n != 2) return fail(std::string(command_name(o.command)) + " needs PLUGIN and a state file");
+            if (n != 2) return tools::fail(std::string(command_name(o.command)) + " needs PLUGIN and a state file");
             break;
         case Command::Help: break;
     }
-    return Done{};
+    return tools::Done{};
 }
 
 }  // namespace
 
-Outcome<Options> parse_options(const std::vector<std::string>& args) {
+tools::Outcome<Options> parse_options(const std::vector<std::string>& args) {
     Options o;
-    Outcome<std::size_t> taken = parse_command(args, o);
+    tools::Outcome<std::size_t> taken = parse_command(args, o);
     if (!taken) return taken.failure();
     if (o.command == Command::Help) return o;
     for (std::size_t i = taken.value(); i < args.size(); ++i) {
@@ -251,9 +252,9 @@ Outcome<Options> parse_options(const std::vector<std::string>& args) {
         const std::string_view name = std::string_view(arg).substr(0, equals);
         const auto spec = std::find_if(option_specs().begin(), option_specs().end(),
                                        [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == option_specs().end()) return fail("unknown option " + std::string(name));
+        if (spec == option_specs().end()) return tools::fail("unknown option " + std::string(name));
         if (std::find(spec->commands.begin(), spec->commands.end(), o.command) == spec->commands.end()) {
-            return fail("option " + std::string(name) + " does not apply to " + command_name(o.command));
+            return tools::fail("option " + std::string(name) + " does not apply to " + command_name(o.command));
         }
         std::string value;
         if (spec->takes_value) {
@@ -262,15 +263,15 @@ Outcome<Options> parse_options(const std::vector<std::string>& args) {
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return fail("option " + std::string(name) + " needs a value");
+                return tools::fail("option " + std::string(name) + " needs a value");
             }
         } else if (equals != std::string::npos) {
-            return fail("option " + std::string(name) + " takes no value");
+            return tools::fail("option " + std::string(name) + " takes no value");
         }
-        const Status applied = spec->apply(o, value);
+        const tools::Status applied = spec->apply(o, value);
         if (!applied) return applied.failure();
     }
-    const Status counted = check_file_count(o);
+    const tools::Status counted = check_file_count(o);
     if (!counted) return counted.failure();
     return o;
 }

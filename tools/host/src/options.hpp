@@ -8,8 +8,8 @@
 #include "gui_options.hpp"
 #include "layout.hpp"
 #include "note_commands.hpp"
-#include "outcome.hpp"
 #include "stress.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -33,7 +33,7 @@ struct Options {
     StressOptions stress;
 };
 
-Outcome<Options> parse_options(const std::vector<std::string>& arguments);
+tools::Outcome<Options> parse_options(const std::vector<std::string>& arguments);
 
 extern const char* const k_usage;
 

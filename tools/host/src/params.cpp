@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 
-#include "event_list.hpp"
+#include "vorel/tools/event_lists.hpp"
+#include "vorel/tools/number_text.hpp"
 
 namespace host {
 namespace {
@@ -17,13 +17,6 @@ constexpr uint32_t k_clap_id_mask = 0x7FFFFFFF;
 
 std::string bounded_text(const char* text, std::size_t capacity) {
     return std::string(text, strnlen(text, capacity));
-}
-
-std::optional<clap_id> parse_clap_id(std::string_view key) {
-    clap_id id = 0;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
-    if (error != std::errc{} || end != key.data() + key.size()) return std::nullopt;
-    return id;
 }
 
 bool same_letters(std::string_view a, std::string_view b) {
@@ -60,9 +53,9 @@ clap_id string_id_to_clap_id(std::string_view string_id) {
     return h & k_clap_id_mask;
 }
 
-Outcome<ParamInfo> find_param(const std::vector<ParamInfo>& params, std::string_view key) {
+tools::Outcome<ParamInfo> find_param(const std::vector<ParamInfo>& params, std::string_view key) {
     const ParamInfo* found = nullptr;
-    if (const std::optional<clap_id> id = parse_clap_id(key)) {
+    if (const std::optional<clap_id> id = tools::parse_exact<clap_id>(key)) {
         found = find_by(params, [&](const ParamInfo& p) { return p.id == *id; });
     }
     if (found == nullptr) {
@@ -70,7 +63,7 @@ Outcome<ParamInfo> find_param(const std::vector<ParamInfo>& params, std::string_
         found = find_by(params, [&](const ParamInfo& p) { return p.id == hashed; });
     }
     if (found == nullptr) found = find_by(params, [&](const ParamInfo& p) { return same_letters(p.name, key); });
-    if (found == nullptr) return fail("unknown parameter \"" + std::string(key) + "\"");
+    if (found == nullptr) return tools::fail("unknown parameter \"" + std::string(key) + "\"");
     return *found;
 }
 
@@ -90,27 +83,27 @@ std::optional<double> current_value(const Plugin& plugin, clap_id id) {
     return value;
 }
 
-Outcome<ParamEdit> parse_param_edit(const Plugin& plugin, const std::vector<ParamInfo>& params,
-                                    std::string_view assignment) {
+tools::Outcome<ParamEdit> parse_param_edit(const Plugin& plugin, const std::vector<ParamInfo>& params,
+                                           std::string_view assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
-        return fail("--set needs id=TEXT, got \"" + std::string(assignment) + "\"");
+        return tools::fail("--set needs id=TEXT, got \"" + std::string(assignment) + "\"");
     }
-    Outcome<ParamInfo> param = find_param(params, assignment.substr(0, equals));
+    tools::Outcome<ParamInfo> param = find_param(params, assignment.substr(0, equals));
     if (!param) return param.failure();
     const std::string text(assignment.substr(equals + 1));
     double value = 0.0;
     if (!plugin.extensions().params->text_to_value(&plugin.clap(), param.value().id, text.c_str(), &value)) {
-        return fail("the plug-in refused \"" + text + "\" for " + param.value().name);
+        return tools::fail("the plug-in refused \"" + text + "\" for " + param.value().name);
     }
     return ParamEdit{param.value(), value};
 }
 
 void apply_param_edits(const Plugin& plugin, const std::vector<ParamEdit>& edits) {
     if (edits.empty()) return;
-    InputEvents in;
-    for (const ParamEdit& edit : edits) in.add_param_value(0, edit.param.id, edit.param.cookie, edit.value);
-    const OutputEvents out;
+    tools::InputEvents in;
+    for (const ParamEdit& edit : edits) in.param_value(0, edit.param.id, edit.value, edit.param.cookie);
+    const tools::OutputEvents out{tools::OutputEvents::Record::none};
     plugin.extensions().params->flush(&plugin.clap(), in.clap(), out.clap());
 }
 

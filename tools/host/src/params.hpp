@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "outcome.hpp"
 #include "plugin.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -34,14 +34,14 @@ std::vector<ParamInfo> param_infos(const Plugin& plugin);
 // The plug-in framework numbers each parameter by hashing its string id, so a
 // parameter can be named by that id ("tilt"), by its CLAP id or by its name.
 clap_id string_id_to_clap_id(std::string_view string_id);
-Outcome<ParamInfo> find_param(const std::vector<ParamInfo>& params, std::string_view key);
+tools::Outcome<ParamInfo> find_param(const std::vector<ParamInfo>& params, std::string_view key);
 
 std::optional<std::string> value_text(const Plugin& plugin, clap_id id, double value);
 std::optional<double> current_value(const Plugin& plugin, clap_id id);
 
 // "id=TEXT", turned into a value by the plug-in's own text_to_value.
-Outcome<ParamEdit> parse_param_edit(const Plugin& plugin, const std::vector<ParamInfo>& params,
-                                    std::string_view assignment);
+tools::Outcome<ParamEdit> parse_param_edit(const Plugin& plugin, const std::vector<ParamInfo>& params,
+                                           std::string_view assignment);
 // Hands the edits to the plug-in through params flush (main thread, not processing).
 void apply_param_edits(const Plugin& plugin, const std::vector<ParamEdit>& edits);
 

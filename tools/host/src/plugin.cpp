@@ -3,20 +3,21 @@
 #include <cstdio>
 #include <string>
 
-#include "event_list.hpp"
 #include "layout.hpp"
+#include "vorel/tools/event_lists.hpp"
 
 namespace host {
 
-Outcome<std::unique_ptr<Plugin>> Plugin::create(const PluginFile& file, HostContext& host, uint32_t index) {
+tools::Outcome<std::unique_ptr<Plugin>> Plugin::create(const tools::PluginFile& file, tools::HostContext& host,
+                                                       uint32_t index) {
     const clap_plugin_factory_t& factory = file.factory();
-    if (factory.get_plugin_count(&factory) <= index) return fail(file.path() + " holds no plug-in");
+    if (factory.get_plugin_count(&factory) <= index) return tools::fail(file.path() + " holds no plug-in");
     const clap_plugin_descriptor_t* descriptor = factory.get_plugin_descriptor(&factory, index);
-    if (descriptor == nullptr || descriptor->id == nullptr) return fail("the plug-in has no descriptor");
+    if (descriptor == nullptr || descriptor->id == nullptr) return tools::fail("the plug-in has no descriptor");
     const clap_plugin_t* clap = factory.create_plugin(&factory, host.clap(), descriptor->id);
-    if (clap == nullptr) return fail(std::string("the factory could not create ") + descriptor->id);
+    if (clap == nullptr) return tools::fail(std::string("the factory could not create ") + descriptor->id);
     std::unique_ptr<Plugin> plugin(new Plugin(host, clap, descriptor));
-    if (!clap->init(clap)) return fail(std::string("the plug-in ") + descriptor->id + " failed to initialise");
+    if (!clap->init(clap)) return tools::fail(std::string("the plug-in ") + descriptor->id + " failed to initialise");
     plugin->query_extensions();
     return plugin;
 }
@@ -56,14 +57,14 @@ std::string activation_text(const Plugin& plugin, double sample_rate, uint32_t m
 
 }  // namespace
 
-Status Plugin::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
+tools::Status Plugin::activate(double sample_rate, uint32_t min_frames, uint32_t max_frames) {
     deactivate();
     if (!plugin_->activate(plugin_, sample_rate, min_frames, max_frames)) {
-        return fail("the plug-in refused to activate (" + activation_text(*this, sample_rate, min_frames, max_frames) +
-                    ")");
+        return tools::fail("the plug-in refused to activate (" +
+                           activation_text(*this, sample_rate, min_frames, max_frames) + ")");
     }
     active_ = true;
-    return Done{};
+    return tools::Done{};
 }
 
 void Plugin::deactivate() {
@@ -80,15 +81,15 @@ void Plugin::serve_main_thread(bool flush, const clap_output_events_t* edits) {
     if (host_.take_callback_request()) plugin_->on_main_thread(plugin_);
     // While processing, process itself takes the plug-in's queued edits.
     if (!flush || processing_ || !host_.take_flush_request() || extensions_.params == nullptr) return;
-    const InputEvents in;
-    const OutputEvents dropped;
+    const tools::InputEvents in;
+    const tools::OutputEvents dropped{tools::OutputEvents::Record::none};
     extensions_.params->flush(plugin_, in.clap(), edits != nullptr ? edits : dropped.clap());
 }
 
-Status Plugin::start_processing() {
-    if (!plugin_->start_processing(plugin_)) return fail("the plug-in refused to start processing");
+tools::Status Plugin::start_processing() {
+    if (!plugin_->start_processing(plugin_)) return tools::fail("the plug-in refused to start processing");
     processing_ = true;
-    return Done{};
+    return tools::Done{};
 }
 
 void Plugin::stop_processing() {

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "clap_abi/clap.hpp"
-#include "host_context.hpp"
-#include "outcome.hpp"
-#include "plugin_file.hpp"
+#include "vorel/tools/host_context.hpp"
+#include "vorel/tools/outcome.hpp"
+#include "vorel/tools/plugin_file.hpp"
 
 namespace host {
+
+// How this host names itself to plug-ins.
+inline constexpr tools::HostIdentity k_host_identity{"vorel-host", "Ostrel", VOREL_VERSION};
 
 // The plug-in's extensions this host uses; null when the plug-in lacks one.
 struct Extensions {
@@ -28,7 +31,8 @@ struct Extensions {
 class Plugin {
 public:
     // Creates the factory's plug-in with the given index and initialises it.
-    static Outcome<std::unique_ptr<Plugin>> create(const PluginFile& file, HostContext& host, uint32_t index);
+    static tools::Outcome<std::unique_ptr<Plugin>> create(const tools::PluginFile& file, tools::HostContext& host,
+                                                          uint32_t index);
     ~Plugin();
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
@@ -39,7 +43,7 @@ public:
     const void* extension(const char* id) const { return plugin_->get_extension(plugin_, id); }
 
     // Main thread.
-    Status activate(double sample_rate, uint32_t min_frames, uint32_t max_frames);
+    tools::Status activate(double sample_rate, uint32_t min_frames, uint32_t max_frames);
     void deactivate();
     uint32_t latency() const;
     // Answers the plug-in's callback requests and, when `flush` (a lazy host
@@ -48,16 +52,16 @@ public:
     void serve_main_thread(bool flush = true, const clap_output_events_t* edits = nullptr);
 
     // Audio thread.
-    Status start_processing();
+    tools::Status start_processing();
     void stop_processing();
     clap_process_status process(const clap_process_t& process) const { return plugin_->process(plugin_, &process); }
 
 private:
-    Plugin(HostContext& host, const clap_plugin_t* plugin, const clap_plugin_descriptor_t* descriptor)
+    Plugin(tools::HostContext& host, const clap_plugin_t* plugin, const clap_plugin_descriptor_t* descriptor)
         : host_(host), plugin_(plugin), descriptor_(descriptor) {}
     void query_extensions();
 
-    HostContext& host_;
+    tools::HostContext& host_;
     const clap_plugin_t* plugin_;
     const clap_plugin_descriptor_t* descriptor_;
     Extensions extensions_;

@@ -7,7 +7,7 @@
 #define STBI_WRITE_NO_STDIO  // files go through write_file, which takes UTF-8 paths on every system
 #include <stb/stb_image_write.h>
 
-#include "files.hpp"
+#include "vorel/tools/files.hpp"
 
 namespace host {
 namespace {
@@ -20,14 +20,14 @@ void append(void* context, void* data, int size) {
 
 }  // namespace
 
-Status write_png(const std::string& path, const Image& image) {
+tools::Status write_png(const std::string& path, const Image& image) {
     std::vector<uint8_t> bytes;
     const int stride = static_cast<int>(image.width * 4);
     if (stbi_write_png_to_func(append, &bytes, static_cast<int>(image.width), static_cast<int>(image.height), 4,
                                image.rgba.data(), stride) == 0) {
-        return fail("cannot encode " + path + " as PNG");
+        return tools::fail("cannot encode " + path + " as PNG");
     }
-    return write_file(path, bytes);
+    return tools::write_file(path, bytes);
 }
 
 }  // namespace host

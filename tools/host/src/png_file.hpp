@@ -3,10 +3,10 @@
 #include <string>
 
 #include "gui_window.hpp"
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
-Status write_png(const std::string& path, const Image& image);
+tools::Status write_png(const std::string& path, const Image& image);
 
 }  // namespace host

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console.hpp"
+#include "vorel/tools/console.hpp"
 
 namespace host {
 namespace {
@@ -16,7 +16,8 @@ constexpr int k_bar_width = 40;
 
 Progress::Progress(uint64_t total_frames, double sample_rate)
     : total_(total_frames),
-      enabled_(static_cast<double>(total_frames) > k_min_seconds_of_audio * sample_rate && stderr_is_terminal()) {}
+      enabled_(static_cast<double>(total_frames) > k_min_seconds_of_audio * sample_rate &&
+               tools::stderr_is_terminal()) {}
 
 void Progress::show(uint64_t frames_done) {
     if (!enabled_ || total_ == 0) return;

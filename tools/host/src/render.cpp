@@ -10,11 +10,14 @@
 #include <thread>
 
 #include "block_sizes.hpp"
-#include "event_list.hpp"
 #include "progress.hpp"
+#include "vorel/tools/event_lists.hpp"
 
 namespace host {
 namespace {
+
+// The velocity of the notes of --note-on.
+constexpr double k_note_on_velocity = 1.0;
 
 constexpr auto k_main_thread_poll = std::chrono::milliseconds(20);
 
@@ -55,11 +58,11 @@ public:
     uint64_t total_frames() const { return total_frames_; }
     uint64_t frames_done() const { return frames_done_.load(std::memory_order_relaxed); }
 
-    Status run() {
-        const Status started = plugin_.start_processing();
+    tools::Status run() {
+        const tools::Status started = plugin_.start_processing();
         if (!started) return started;
         const auto start = std::chrono::steady_clock::now();
-        Status result = process_all();
+        tools::Status result = process_all();
         seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         plugin_.stop_processing();
         return result;
@@ -68,29 +71,30 @@ public:
     Rendered take_result() { return {std::move(output_), latency_, frames_done(), seconds_}; }
 
 private:
-    Status process_all() {
+    tools::Status process_all() {
         BlockSizes sizes(request_.max_block, request_.vary_blocks);
         uint64_t position = 0;
         while (position < total_frames_) {
             const auto frames = static_cast<uint32_t>(std::min<uint64_t>(sizes.next(), total_frames_ - position));
-            const Status block = process_block(position, frames);
+            const tools::Status block = process_block(position, frames);
             if (!block) return block;
             position += frames;
             frames_done_.store(position, std::memory_order_relaxed);
         }
-        return Done{};
+        return tools::Done{};
     }
 
-    Status process_block(uint64_t position, uint32_t frames) {
+    tools::Status process_block(uint64_t position, uint32_t frames) {
         fill_inputs(position, frames);
         queue_notes(position, frames);
-        const clap_process_t process{static_cast<int64_t>(position), frames, nullptr, inputs_.clap(),
-                                     outputs_.clap(), 1, 1, events_.clap(), output_events_.clap()};
+        const clap_process_t process{
+            static_cast<int64_t>(position), frames, nullptr, inputs_.clap(), outputs_.clap(), 1, 1, events_.clap(),
+            output_events_.clap()};
         if (plugin_.process(process) == clap_abi::process_error) {
-            return fail("the plug-in reported an error processing frame " + std::to_string(position));
+            return tools::fail("the plug-in reported an error processing frame " + std::to_string(position));
         }
         collect_outputs(position, frames);
-        return Done{};
+        return tools::Done{};
     }
 
     // The file's frames, then silence for the frames run to flush the latency.
@@ -109,7 +113,12 @@ private:
         const std::vector<NoteEvent>& notes = request_.notes;
         while (next_note_ < notes.size() && notes[next_note_].frame < position + frames) {
             const NoteEvent& note = notes[next_note_++];
-            events_.add_note(static_cast<uint32_t>(note.frame - position), note.key, note.on);
+            const auto time = static_cast<uint32_t>(note.frame - position);
+            if (note.on) {
+                events_.note_on(time, note.key, k_note_on_velocity);
+            } else {
+                events_.note_off(time, note.key);
+            }
         }
     }
 
@@ -128,8 +137,8 @@ private:
     uint64_t total_frames_;
     BlockBuffers inputs_;
     BlockBuffers outputs_;
-    InputEvents events_;
-    OutputEvents output_events_;
+    tools::InputEvents events_;
+    tools::OutputEvents output_events_{tools::OutputEvents::Record::none};
     std::size_t next_note_ = 0;
     std::vector<float> output_;
     std::atomic<uint64_t> frames_done_{0};
@@ -138,17 +147,17 @@ private:
 
 }  // namespace
 
-Outcome<Rendered> render(Plugin& plugin, HostContext& host, const RenderRequest& request) {
+tools::Outcome<Rendered> render(Plugin& plugin, tools::HostContext& host, const RenderRequest& request) {
     AudioPass pass(plugin, request, plugin.latency());
     Progress progress(pass.total_frames(), request.sample_rate);
 
     std::mutex mutex;
     std::condition_variable finished_signal;
     bool finished = false;
-    std::optional<Status> result;
+    std::optional<tools::Status> result;
     std::thread audio([&] {
         host.become_audio_thread();
-        Status status = pass.run();
+        tools::Status status = pass.run();
         host.leave_audio_thread();
         const std::lock_guard lock(mutex);
         result = std::move(status);

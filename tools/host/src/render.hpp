@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "host_context.hpp"
 #include "note_commands.hpp"
-#include "outcome.hpp"
 #include "plugin.hpp"
+#include "vorel/tools/host_context.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -32,6 +32,6 @@ struct Rendered {
     double seconds = 0.0;  // wall-clock time spent in the process loop
 };
 
-Outcome<Rendered> render(Plugin& plugin, HostContext& host, const RenderRequest& request);
+tools::Outcome<Rendered> render(Plugin& plugin, tools::HostContext& host, const RenderRequest& request);
 
 }  // namespace host

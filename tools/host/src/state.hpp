@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "outcome.hpp"
 #include "plugin.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
-Outcome<std::vector<uint8_t>> save_state(const Plugin& plugin);
-Status load_state(const Plugin& plugin, const std::vector<uint8_t>& blob);
+tools::Outcome<std::vector<uint8_t>> save_state(const Plugin& plugin);
+tools::Status load_state(const Plugin& plugin, const std::vector<uint8_t>& blob);
 
 }  // namespace host

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "event_list.hpp"
 #include "gui_host.hpp"
 #include "gui_window.hpp"
 #include "layout.hpp"
 #include "params.hpp"
 #include "session.hpp"
 #include "state.hpp"
+#include "vorel/tools/event_lists.hpp"
 
 namespace host {
 namespace {
@@ -102,9 +102,14 @@ struct AudioControl {
 
 class AudioSide {
 public:
-    AudioSide(Plugin& plugin, HostContext& host, const std::vector<ParamInfo>& params, AudioControl& control,
+    AudioSide(Plugin& plugin, tools::HostContext& host, const std::vector<ParamInfo>& params, AudioControl& control,
               Findings& findings, Counts& counts, uint32_t seed)
-        : plugin_(plugin), host_(host), params_(params), control_(control), findings_(findings), counts_(counts),
+        : plugin_(plugin),
+          host_(host),
+          params_(params),
+          control_(control),
+          findings_(findings),
+          counts_(counts),
           random_(uint64_t{seed} * 2 + 1) {
         for (auto& c : input_) c.assign(k_largest_block, 0.0f);
         for (auto& c : output_) c.assign(k_largest_block, 0.0f);
@@ -123,7 +128,7 @@ private:
     void check_output(uint32_t frames, uint32_t channels, uint64_t recovery_frames);
 
     Plugin& plugin_;
-    HostContext& host_;
+    tools::HostContext& host_;
     const std::vector<ParamInfo>& params_;
     AudioControl& control_;
     Findings& findings_;
@@ -131,8 +136,8 @@ private:
     Random random_;
     std::array<std::vector<float>, k_max_channels> input_;
     std::array<std::vector<float>, k_max_channels> output_;
-    InputEvents events_;
-    OutputEvents out_events_;
+    tools::InputEvents events_;
+    tools::OutputEvents out_events_{tools::OutputEvents::Record::none};
     int64_t steady_time_ = 0;
     double phase_ = 0.0;
     // Frames since a non-finite input sample; none since a reset, which clears
@@ -236,27 +241,31 @@ void AudioSide::add_events(uint32_t frames) {
             case 1:
                 if (!params_.empty()) {
                     const ParamInfo& p = params_[random_.below(static_cast<uint32_t>(params_.size()))];
-                    events_.add_param_value(time, p.id, random_.chance(0.5) ? p.cookie : nullptr, param_value(p));
+                    // In this order, so that a seed keeps its sequence of events.
+                    const double value = param_value(p);
+                    void* const cookie = random_.chance(0.5) ? p.cookie : nullptr;
+                    events_.param_value(time, p.id, value, cookie);
                 }
                 break;
             case 2:
                 if (!params_.empty()) {
                     const ParamInfo& p = params_[random_.below(static_cast<uint32_t>(params_.size()))];
-                    events_.add_param_mod(time, p.id, p.cookie, random_.chance(0.1) ? param_value(p) : random_.between(-2, 2));
+                    events_.param_mod(time, p.id, random_.chance(0.1) ? param_value(p) : random_.between(-2, 2),
+                                      p.cookie);
                 }
                 break;
-            case 3: events_.add_note_event(clap_abi::event_note_on, time, channel, key, random_.between(0.0, 1.0)); break;
-            case 4: events_.add_note_event(clap_abi::event_note_off, time, channel, key, 0.0); break;
-            case 5: events_.add_note_event(clap_abi::event_note_choke, time, channel, key, 0.0); break;
-            case 6: events_.add_midi(time, 0x90 | midi_channel, random_.below(128), random_.below(128)); break;
-            case 7: events_.add_midi(time, 0x80 | midi_channel, random_.below(128), random_.below(128)); break;
-            case 8: events_.add_midi(time, 0xB0 | midi_channel, 123, 0); break;
+            case 3: events_.note_on(time, key, random_.between(0.0, 1.0), channel); break;
+            case 4: events_.note_off(time, key, channel); break;
+            case 5: events_.choke(time, key, channel); break;
+            case 6: events_.midi(time, 0x90 | midi_channel, random_.below(128), random_.below(128)); break;
+            case 7: events_.midi(time, 0x80 | midi_channel, random_.below(128), random_.below(128)); break;
+            case 8: events_.midi(time, 0xB0 | midi_channel, 123, 0); break;
             default:
                 if (random_.chance(0.5)) {
-                    events_.add_transport(time);
+                    events_.transport(time);
                 } else {
-                    events_.add_midi(time, static_cast<uint8_t>(random_.below(256)), random_.below(256),
-                                     random_.below(256));
+                    events_.midi(time, static_cast<uint8_t>(random_.below(256)), random_.below(256),
+                                 random_.below(256));
                 }
         }
     }
@@ -374,10 +383,10 @@ public:
           random_(options.seed), params_(param_infos(plugin_)),
           audio_(plugin_, session.host(), params_, control_, findings_, counts_, options.seed) {}
 
-    Status run();
+    tools::Status run();
 
 private:
-    Status prepare();
+    tools::Status prepare();
     void act();
     void serve_main_thread();
     void load_saved();
@@ -405,24 +414,24 @@ private:
     AudioSide audio_;
     std::atomic<uint64_t> main_heartbeat_{0};
     std::vector<std::vector<uint8_t>> saved_;
-    HostContext checker_host_;
+    tools::HostContext checker_host_{k_host_identity};
     std::unique_ptr<Plugin> checker_;  // loads every saved state back
     std::unique_ptr<GuiWindow> window_;
 };
 
-Status Stress::prepare() {
-    if (plugin_.extensions().state == nullptr) return Done{};  // nothing to load or save
-    Outcome<std::unique_ptr<Plugin>> checker = Plugin::create(session_.file(), checker_host_, 0);
+tools::Status Stress::prepare() {
+    if (plugin_.extensions().state == nullptr) return tools::Done{};  // nothing to load or save
+    tools::Outcome<std::unique_ptr<Plugin>> checker = Plugin::create(session_.file(), checker_host_, 0);
     if (!checker) return checker.failure();
     checker_ = std::move(checker).value();
-    Outcome<std::vector<uint8_t>> first = save_state(plugin_);
+    tools::Outcome<std::vector<uint8_t>> first = save_state(plugin_);
     if (!first) return first.failure();
     saved_.push_back(first.value());
-    return Done{};
+    return tools::Done{};
 }
 
-Status Stress::run() {
-    const Status prepared = prepare();
+tools::Status Stress::run() {
+    const tools::Status prepared = prepare();
     if (!prepared) return prepared;
     std::thread audio([this] { audio_.run(); });
     std::jthread watchdog([this](std::stop_token stop) { watch(stop); });
@@ -449,10 +458,10 @@ Status Stress::run() {
 
     std::printf("%s\n", summary().c_str());
     if (findings_.any()) {
-        return fail("stress (seed " + std::to_string(options_.seed) + ") found " + std::to_string(findings_.count()) +
-                    " problem(s); the first: " + findings_.first());
+        return tools::fail("stress (seed " + std::to_string(options_.seed) + ") found " +
+                           std::to_string(findings_.count()) + " problem(s); the first: " + findings_.first());
     }
-    return Done{};
+    return tools::Done{};
 }
 
 void Stress::act() {
@@ -492,7 +501,7 @@ void Stress::load_damaged() {
 }
 
 void Stress::save() {
-    Outcome<std::vector<uint8_t>> blob = save_state(plugin_);
+    tools::Outcome<std::vector<uint8_t>> blob = save_state(plugin_);
     ++counts_.saves;
     if (!blob) return findings_.add(blob.error());
     check_round_trip(blob.value());
@@ -502,7 +511,7 @@ void Stress::save() {
 
 void Stress::check_round_trip(const std::vector<uint8_t>& saved) {
     if (!load_state(*checker_, saved)) return findings_.add("a saved state was refused by a second instance");
-    Outcome<std::vector<uint8_t>> again = save_state(*checker_);
+    tools::Outcome<std::vector<uint8_t>> again = save_state(*checker_);
     if (!again || again.value() != saved) findings_.add("a saved state loaded back into different bytes");
 }
 
@@ -537,7 +546,7 @@ void Stress::stop_and_restart() {
 
 bool Stress::activate(double rate, uint32_t max_frames) {
     ++counts_.activations;
-    const Status active = plugin_.activate(rate, 1, max_frames);
+    const tools::Status active = plugin_.activate(rate, 1, max_frames);
     if (!active) {
         findings_.add(active.error());
         return false;
@@ -563,10 +572,10 @@ void Stress::reactivate() {
         }
     }
     if (plugin_.extensions().params != nullptr && !params_.empty()) {
-        InputEvents in;
+        tools::InputEvents in;
         const ParamInfo& p = params_[random_.below(static_cast<uint32_t>(params_.size()))];
-        in.add_param_value(0, p.id, p.cookie, random_.between(p.min - 1.0, p.max + 1.0));
-        const OutputEvents out;
+        in.param_value(0, p.id, random_.between(p.min - 1.0, p.max + 1.0), p.cookie);
+        const tools::OutputEvents out{tools::OutputEvents::Record::none};
         plugin_.extensions().params->flush(&plugin_.clap(), in.clap(), out.clap());
     }
     const uint32_t max_frames = random_.chance(0.5) ? random_.pick(k_block_limits) : 1 + random_.below(k_largest_block);
@@ -587,7 +596,8 @@ void Stress::open_and_close_editor() {
         return findings_.add("the editor reports no size");
     }
     if (!window_) {
-        Outcome<std::unique_ptr<GuiWindow>> window = GuiWindow::open("vorel-host stress", size.width, size.height);
+        tools::Outcome<std::unique_ptr<GuiWindow>> window =
+            GuiWindow::open("vorel-host stress", size.width, size.height);
         if (!window) {
             gui->destroy(p);
             return findings_.add(window.error());
@@ -668,11 +678,11 @@ std::string Stress::summary() const {
 
 }  // namespace
 
-Status run_stress(const std::string& plugin_path, const StressOptions& options) {
+tools::Status run_stress(const std::string& plugin_path, const StressOptions& options) {
     std::unique_ptr<GuiHost> gui_host = options.editor ? std::make_unique<GuiHost>() : nullptr;
-    Outcome<std::unique_ptr<Session>> session = Session::open(plugin_path, gui_host.get());
+    tools::Outcome<std::unique_ptr<Session>> session = Session::open(plugin_path, gui_host.get());
     if (!session) return session.failure();
-    Status status = Done{};
+    tools::Status status = tools::Done{};
     {
         Stress stress(*session.value(), gui_host.get(), options);
         status = stress.run();

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace host {
 
@@ -31,6 +31,6 @@ struct StressOptions {
 };
 
 // Prints a one-line summary; fails with the first finding when there is one.
-Status run_stress(const std::string& plugin_path, const StressOptions& options);
+tools::Status run_stress(const std::string& plugin_path, const StressOptions& options);
 
 }  // namespace host

@@ -1,10 +1,12 @@
 #pragma once
-// Errors of the command-line host as values: a message for the user, or a result.
+// Errors of the tools and test hosts as values: a message for the user, or a
+// result. (The DSP library's dsp::Result carries static texts only, for the
+// audio thread; these messages are built from paths and values.)
 #include <string>
 #include <utility>
 #include <variant>
 
-namespace host {
+namespace tools {
 
 // What went wrong, said in one line for the user.
 struct Failure {
@@ -35,4 +37,4 @@ using Status = Outcome<Done>;
 
 inline Failure fail(std::string message) { return Failure{std::move(message)}; }
 
-}  // namespace host
+}  // namespace tools

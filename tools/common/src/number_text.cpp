@@ -1,8 +1,8 @@
-#include "number_text.hpp"
+#include "vorel/tools/number_text.hpp"
 
 #include <array>
 
-namespace score {
+namespace tools {
 
 std::string shortest_text(float value) {
     std::array<char, 32> buffer{};
@@ -10,4 +10,4 @@ std::string shortest_text(float value) {
     return std::string(buffer.data(), result.ptr);
 }
 
-}  // namespace score
+}  // namespace tools

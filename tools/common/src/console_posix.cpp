@@ -1,8 +1,8 @@
 #include <unistd.h>
 
-#include "console.hpp"
+#include "vorel/tools/console.hpp"
 
-namespace host {
+namespace tools {
 
 std::vector<std::string> command_line(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -10,4 +10,4 @@ std::vector<std::string> command_line(int argc, char** argv) {
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
-}  // namespace host
+}  // namespace tools

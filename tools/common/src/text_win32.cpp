@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace host {
+namespace tools {
 
 std::wstring widen(const std::string& utf8) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -32,4 +32,4 @@ std::string system_message(unsigned long error) {
     return message;
 }
 
-}  // namespace host
+}  // namespace tools

@@ -1,13 +1,14 @@
-#include "files.hpp"
+#include "vorel/tools/files.hpp"
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 
-namespace host {
+namespace tools {
 namespace {
 
-// The error of the last failed stream operation, as the C library left it.
+// The error of the last failed stream operation, as the C library left it
+// (errno is cleared before each operation, so a stale value is never reported).
 std::error_code last_error() {
     return errno != 0 ? std::error_code(errno, std::generic_category())
                       : std::make_error_code(std::errc::io_error);
@@ -15,8 +16,13 @@ std::error_code last_error() {
 
 }  // namespace
 
-std::filesystem::path path_from_utf8(const std::string& utf8) {
+std::filesystem::path path_from_utf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 Failure file_failure(const char* verb, const std::string& path, std::error_code error) {
@@ -36,7 +42,7 @@ Outcome<std::vector<uint8_t>> read_file(const std::string& path) {
     return bytes;
 }
 
-Status write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+Status write_file(const std::string& path, std::span<const uint8_t> bytes) {
     errno = 0;
     std::ofstream file(path_from_utf8(path), std::ios::binary | std::ios::trunc);
     if (file) {
@@ -47,4 +53,15 @@ Status write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     return Done{};
 }
 
-}  // namespace host
+Status write_file(const std::string& path, std::string_view text) {
+    return write_file(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+Status make_directory(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path_from_utf8(path), error);
+    if (error) return file_failure("create", path, error);
+    return Done{};
+}
+
+}  // namespace tools

@@ -1,9 +1,9 @@
-#include "memory_streams.hpp"
+#include "vorel/tools/memory_streams.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace test_host {
+namespace tools {
 
 MemoryOutput::MemoryOutput(uint64_t chunk) : chunk(chunk) {
     stream_.ctx = this;
@@ -30,4 +30,4 @@ MemoryInput::MemoryInput(std::vector<uint8_t> bytes, uint64_t chunk)
     };
 }
 
-}  // namespace test_host
+}  // namespace tools

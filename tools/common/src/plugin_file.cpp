@@ -1,20 +1,18 @@
-#include "plugin_file.hpp"
+#include "vorel/tools/plugin_file.hpp"
 
 #include <filesystem>
 #include <system_error>
 
-#include "files.hpp"
+#include "vorel/tools/files.hpp"
 
-namespace host {
+namespace tools {
 namespace {
 
 // The entry is told the absolute path, and the loader is never left to search for the file.
 std::string absolute_path(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path_from_utf8(path), error);
-    if (error) return path;
-    const std::u8string text = absolute.u8string();
-    return std::string(text.begin(), text.end());
+    return error ? path : utf8_of(absolute);
 }
 
 bool version_is_compatible(const clap_version_t& version) { return version.major >= 1; }
@@ -51,4 +49,4 @@ PluginFile::~PluginFile() {
     if (initialised_ && entry_->deinit != nullptr) entry_->deinit();
 }
 
-}  // namespace host
+}  // namespace tools

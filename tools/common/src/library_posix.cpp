@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "library.hpp"
+#include "vorel/tools/library.hpp"
 
-namespace host {
+namespace tools {
 
 struct Library::Handle {};
 
@@ -22,4 +22,4 @@ void* Library::symbol(const char* name) const { return dlsym(handle_.get(), name
 
 void Library::Close::operator()(Handle* handle) const { dlclose(handle); }
 
-}  // namespace host
+}  // namespace tools

@@ -1,11 +1,12 @@
 #pragma once
-// Numbers to and from text: shortest round-trip form out, whole-text parsing in.
+// Numbers to and from text as the tools print and read them: the shortest
+// round-trip form out, whole-text parsing in.
 #include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace score {
+namespace tools {
 
 // The shortest decimal text that reads back as the same float ("0.5", "-42", "nan").
 std::string shortest_text(float value);
@@ -20,4 +21,4 @@ std::optional<Number> parse_exact(std::string_view text) {
     return value;
 }
 
-}  // namespace score
+}  // namespace tools

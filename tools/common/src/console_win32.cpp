@@ -1,10 +1,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "console.hpp"
 #include "text_win32.hpp"
+#include "vorel/tools/console.hpp"
 
-namespace host {
+namespace tools {
 
 // argv is in the ANSI code page; the wide command line carries every path exactly.
 std::vector<std::string> command_line(int, char**) {
@@ -21,4 +21,4 @@ bool stderr_is_terminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
-}  // namespace host
+}  // namespace tools

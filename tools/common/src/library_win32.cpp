@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "library.hpp"
 #include "text_win32.hpp"
+#include "vorel/tools/library.hpp"
 
-namespace host {
+namespace tools {
 
 struct Library::Handle {};
 
@@ -24,4 +24,4 @@ void* Library::symbol(const char* name) const {
 
 void Library::Close::operator()(Handle* handle) const { FreeLibrary(reinterpret_cast<HMODULE>(handle)); }
 
-}  // namespace host
+}  // namespace tools

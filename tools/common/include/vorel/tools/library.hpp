@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
-namespace host {
+namespace tools {
 
 class Library {
 public:
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<Handle, Close> handle_;
 };
 
-}  // namespace host
+}  // namespace tools

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "clap_abi/clap.hpp"
-#include "library.hpp"
-#include "outcome.hpp"
+#include "vorel/tools/library.hpp"
+#include "vorel/tools/outcome.hpp"
 
-namespace host {
+namespace tools {
 
 class PluginFile {
 public:
@@ -33,4 +33,4 @@ private:
     bool initialised_ = false;
 };
 
-}  // namespace host
+}  // namespace tools

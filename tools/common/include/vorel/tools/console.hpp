@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace tools {
 
 // argv without the program name, as UTF-8 on every system.
 std::vector<std::string> command_line(int argc, char** argv);
 
 bool stderr_is_terminal();
 
-}  // namespace host
+}  // namespace tools

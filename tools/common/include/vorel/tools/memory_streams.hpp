@@ -1,13 +1,14 @@
 #pragma once
 // In-memory host streams for state save and load. Each call moves at most
-// `chunk` bytes, so plug-ins must loop; a stream can also be cut short.
+// `chunk` bytes, as hosts that stream a project file do, so plug-ins must
+// loop; an output stream can also be made to fail.
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "clap_abi/stream.hpp"
 
-namespace test_host {
+namespace tools {
 
 class MemoryOutput {
 public:
@@ -34,4 +35,4 @@ private:
     clap_istream_t stream_;
 };
 
-}  // namespace test_host
+}  // namespace tools
