@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <string>
-
-#include "command_line/info.hpp"
 #include "command_line/table.hpp"
 #include "dsp/test_signals.hpp"
 #include "dsp/wav.hpp"
@@ -12,7 +10,6 @@
 #include "render/stress.hpp"
 #include "session/params.hpp"
 #include "session/session.hpp"
-#include "session/state.hpp"
 #include "vorel/tools/files.hpp"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "command_line/info.hpp"
+#include "command_line/commands.hpp"
 
 #include <cstdio>
 #include <cstring>

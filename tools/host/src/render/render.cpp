@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include "render/block_sizes.hpp"
 #include "render/progress.hpp"
 #include "vorel/tools/event_lists.hpp"
 
@@ -20,6 +18,27 @@ namespace {
 constexpr double k_note_on_velocity = 1.0;
 
 constexpr auto k_main_thread_poll = std::chrono::milliseconds(20);
+
+// The sizes of the blocks a render hands to process: all the same, or a
+// repeatable pseudo-random sequence between 1 and the maximum, as hosts with
+// irregular buffers (loops, automation splits) deliver them.
+class BlockSizes {
+public:
+    BlockSizes(uint32_t max_frames, bool vary) : max_(max_frames), vary_(vary) {}
+
+    uint32_t next() {
+        if (!vary_) return max_;
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return 1 + state_ % max_;
+    }
+
+private:
+    uint32_t max_;
+    bool vary_;
+    uint32_t state_ = 0x2545F491u;  // fixed seed: the same sequence on every run and system
+};
 
 // Deinterleaved channel buffers of one block, as process sees them.
 class BlockBuffers {

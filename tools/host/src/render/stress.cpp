@@ -20,7 +20,6 @@
 #include "render/layout.hpp"
 #include "session/params.hpp"
 #include "session/session.hpp"
-#include "session/state.hpp"
 #include "vorel/tools/event_lists.hpp"
 
 namespace host {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clap_abi/clap.hpp"
 #include "vorel/tools/host_context.hpp"
@@ -68,5 +69,9 @@ private:
     bool active_ = false;
     std::atomic<bool> processing_{false};  // set on the audio thread, read on the main thread
 };
+
+// The plug-in's saved state, through the streams a DAW hands to state save and load.
+tools::Outcome<std::vector<uint8_t>> save_state(const Plugin& plugin);
+tools::Status load_state(const Plugin& plugin, const std::vector<uint8_t>& blob);
 
 }  // namespace host
