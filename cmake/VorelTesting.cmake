@@ -11,6 +11,14 @@
 # what its label's tests need (the custom targets vorel_memory_tests and
 # vorel_threads_tests).
 #
+# vorel_add_wine_gtest(<name> SOURCES <files...> LIBS <targets...> DEPENDS <targets...>
+#                      [DEFINITIONS <definitions...>])
+# A GoogleTest executable that runs the Windows build under Wine (only when
+# VOREL_WINE_TESTS is set). It is told WINE, WINESERVER, WINE_PREFIX and the
+# Windows host and plug-in; its cases need the shared prefix (fixture
+# vorel_wine, set up by the host tests) and take turns in the one Wine session
+# (lock wine_session).
+#
 # The labels: `memory` runs the test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, `threads` under ThreadSanitizer
 # (tests/sanitizers).
@@ -44,6 +52,36 @@ function(vorel_label_gtests name)
     "  set_tests_properties(\${labelled} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# The Windows build can be run here: the cross build is on, and Wine is installed.
+find_program(VOREL_WINE wine)
+find_program(VOREL_WINESERVER wineserver)
+if(VOREL_BUILD_WINDOWS AND VOREL_WINE AND VOREL_WINESERVER)
+  set(VOREL_WINE_TESTS ON)
+  set(VOREL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+else()
+  set(VOREL_WINE_TESTS OFF)
+endif()
+
+function(vorel_add_wine_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  add_dependencies(${name} vorel_windows ${ARG_DEPENDS})
+  target_compile_definitions(${name} PRIVATE
+    WINE="${VOREL_WINE}"
+    WINESERVER="${VOREL_WINESERVER}"
+    WINE_PREFIX="${VOREL_WINE_PREFIX}"
+    WINDOWS_HOST_EXE="${VOREL_WINDOWS_DIR}/tools/host/vorel-host.exe"
+    WINDOWS_PLUGIN="${VOREL_WINDOWS_DIR}/vorel.dll"
+    ${ARG_DEFINITIONS})
+  # Every Wine program of the prefix joins its one session (one wineserver,
+  # one desktop process on the display of the run that started it, one
+  # foreground window for all): the Wine tests take turns, and each run ends
+  # the session before its display goes (host_test::wine_command).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES FIXTURES_REQUIRED vorel_wine RESOURCE_LOCK wine_session TIMEOUT 600)
 endfunction()
 
 function(vorel_add_gtest name)

@@ -17,8 +17,8 @@ namespace {
 
 using framework::NoteEvent;
 using test_host::Channels;
-using test_host::InputEvents;
-using test_host::OutputEvents;
+using tools::InputEvents;
+using tools::OutputEvents;
 
 const clap_plugin_factory_t& factory() { return framework::Module<k_recording_definition>::factory; }
 
@@ -32,7 +32,8 @@ protected:
 TEST_F(FrameworkInstance, SplitsBlocksOnlyAtTransportChangesInside) {
     ASSERT_TRUE(plugin.activate(48000));
     InputEvents events;
-    events.transport(0)  // at the start: no split
+    events
+        .transport(0)  // at the start: no split
         .note_on(5, 60, 0.5)
         .param_value(20, recorded.gain.clap_id(), 0.75)
         .transport(40)
@@ -170,7 +171,7 @@ TEST_F(FrameworkInstance, InitializesWithTheSelectedLayoutAndTellsTheLatency) {
     ASSERT_TRUE(plugin.activate(44100));
     EXPECT_EQ(recorded.initialized, std::vector<std::string>{"Mono 44100"});
     EXPECT_EQ(plugin.latency(), 100u);
-    EXPECT_EQ(host.requests.latency_changed, 1);
+    EXPECT_EQ(host.requests().latency_changed, 1);
     recorded.fail_initialize = true;
     EXPECT_FALSE(plugin.activate(48000));
     EXPECT_EQ(plugin.latency(), 100u);
@@ -188,7 +189,7 @@ TEST_F(FrameworkInstance, AppliesEditorEditsAtOnceAndHandsThemOverAfterTheNextPi
     setter.begin_set(recorded.steps);
     setter.set_normalized(recorded.steps, 1.0);
     setter.end_set(recorded.steps);
-    EXPECT_EQ(host.requests.flushes, 6);
+    EXPECT_EQ(host.requests().flushes, 6);
     EXPECT_FLOAT_EQ(recorded.gain.value(), 5.0f);
     EXPECT_EQ(plugin.value(recorded.gain.clap_id()), 0.75);
     const std::vector<uint8_t> saved = plugin.save();
@@ -237,10 +238,10 @@ TEST_F(FrameworkInstance, HandsEditsOverInAFlush) {
 TEST_F(FrameworkInstance, AsksForAFlushOnlyAwayFromTheAudioThread) {
     host.on_audio_thread = true;
     recorded.services.setter.begin_set(recorded.gain);
-    EXPECT_EQ(host.requests.flushes, 0);
+    EXPECT_EQ(host.requests().flushes, 0);
     host.on_audio_thread = false;
     recorded.services.setter.end_set(recorded.gain);
-    EXPECT_EQ(host.requests.flushes, 1);
+    EXPECT_EQ(host.requests().flushes, 1);
 }
 
 std::vector<uint8_t> blob_of(const std::string& document) { return test_host::state_blob(document); }
@@ -265,7 +266,7 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     // A new latency while processing asks for a restart.
     recorded.latency = 200;
     ASSERT_TRUE(plugin.load(state));
-    EXPECT_EQ(host.requests.restarts, 1);
+    EXPECT_EQ(host.requests().restarts, 1);
     EXPECT_EQ(plugin.latency(), 200u);
 
     // A load that cannot be applied changes nothing: values, fields and the
@@ -273,8 +274,8 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     recorded.fail_initialize = true;
     const int before = recorded.resets;
     const auto saved = plugin.save();
-    EXPECT_FALSE(plugin.load(blob_of(
-        R"({"params":{"gain":{"f32":-1.0},"steps":{"i32":5}},"fields":{"editor":"{\"size\":[640,480]}"}})")));
+    EXPECT_FALSE(plugin.load(
+        blob_of(R"({"params":{"gain":{"f32":-1.0},"steps":{"i32":5}},"fields":{"editor":"{\"size\":[640,480]}"}})")));
     EXPECT_EQ(recorded.resets, before);
     EXPECT_EQ(recorded.committed.size(), 3u);
     EXPECT_FLOAT_EQ(recorded.gain.value(), 2.5f);
@@ -338,7 +339,7 @@ TEST_F(FrameworkInstance, ForwardsTheGuiToTheEditor) {
               (std::vector<std::string>{"create x11", "parent x11", "timer 9", "destroy"}));
     // Resize requests reach the host's gui extension.
     EXPECT_TRUE(recorded.services.editor_host.request_resize({640, 480}));
-    EXPECT_EQ(host.requests.resizes, (std::vector<std::pair<uint32_t, uint32_t>>{{640, 480}}));
+    EXPECT_EQ(host.resizes, (std::vector<std::pair<uint32_t, uint32_t>>{{640, 480}}));
 }
 
 TEST_F(FrameworkInstance, SavesTheVersionFromTheDescriptor) {

@@ -125,6 +125,43 @@ TEST(WineHost, RenderMatchesLinuxBitForBit) {
     }
 }
 
+// Both tools take their arguments and name their files as UTF-8 on Windows,
+// beyond what the ANSI code page holds: each writes into a folder named in
+// Greek and Japanese, and reads back from it.
+TEST(WineTools, NameFilesByUtf8Paths) {
+    const std::string folder = "\xce\xb2\xce\xac\xcf\x83\xce\xb7 \xe9\x9f\xb3";  // "βάση 音"
+    const std::filesystem::path dir = host_test::work_dir("wine_utf8") / folder;
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+        std::vector<const char*> written;
+    };
+    const Case cases[] = {
+        {WINDOWS_HOST_EXE,
+         {"render", windows_path(WINDOWS_PLUGIN), "--signal", "growl", windows_path(dir / "out.wav")},
+         {"out.wav"}},
+        {WINDOWS_HOST_EXE, {"state", "save", windows_path(WINDOWS_PLUGIN), windows_path(dir / "a.state")}, {"a.state"}},
+        {WINDOWS_HOST_EXE, {"state", "load", windows_path(WINDOWS_PLUGIN), windows_path(dir / "a.state")}, {}},
+        {WINDOWS_SCORE_EXE,
+         {"--signal", "growl", "--write-wavs", windows_path(dir / "signals"), "--csv", windows_path(dir / "s.csv")},
+         {"signals/growl.wav", "signals/growl.labels.csv", "s.csv"}},
+        {WINDOWS_SCORE_EXE,
+         {"--wav", windows_path(dir / "signals" / "growl.wav"), "--labels",
+          windows_path(dir / "signals" / "growl.labels.csv")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {c.program};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const host_test::Run r = run(host_test::wine_command({WINE, WINESERVER, WINE_PREFIX}, command));
+        EXPECT_EQ(r.exit_code, 0) << c.arguments[0] << ": " << r.err;
+        for (const char* file : c.written) {
+            EXPECT_GT(host_test::file_bytes(dir / file).size(), 0u) << file;
+        }
+    }
+}
+
 // The Windows DLL under the same random host habits as on Linux.
 TEST(WineHost, SurvivesAShortStress) {
     const host_test::Run r = run_windows({"stress", windows_path(WINDOWS_PLUGIN), "--seconds", "4", "--seed", "5"});

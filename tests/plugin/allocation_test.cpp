@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "memory_streams.hpp"
+#include "vorel/tools/memory_streams.hpp"
 #include "vorel_fixture.hpp"
 
 namespace {
@@ -60,7 +60,7 @@ TEST_F(ShellTest, ProcessAndResetNeverTouchTheHeap) {
                               ids::odd_even, ids::between, ids::width, ids::smooth, ids::gate,
                               ids::mix,    ids::output, ids::harmonics, ids::snap, ids::bypass};
     // Built outside the counted calls: the host's event lists and buffers.
-    std::vector<test_host::InputEvents> blocks(200);
+    std::vector<tools::InputEvents> blocks(200);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const double step = static_cast<double>(b % 10) / 10.0;
         blocks[b]
@@ -78,7 +78,7 @@ TEST_F(ShellTest, ProcessAndResetNeverTouchTheHeap) {
     float* outputs[] = {audio[0].data(), audio[1].data()};
     const clap_audio_buffer_t in{inputs, nullptr, 2, 0, 0};
     clap_audio_buffer_t out{outputs, nullptr, 2, 0, 0};
-    test_host::OutputEvents out_events;
+    tools::OutputEvents out_events;
     out_events.events.reserve(1024);
 
     long calls = 0;

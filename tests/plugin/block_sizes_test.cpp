@@ -47,7 +47,7 @@ Channels render(NextSize next_size) {
     }
     for (uint32_t start = 0; start < k_frames;) {
         const uint32_t size = std::min(next_size(), k_frames - start);
-        test_host::InputEvents events;
+        tools::InputEvents events;
         if (start == 0) {
             events.param_value(0, ids::source, 1.0)
                 .param_value(0, ids::tilt, -6.0)

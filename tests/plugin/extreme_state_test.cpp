@@ -76,7 +76,7 @@ void expect_usable(const test_host::TestPlugin& plugin, const std::string& name)
 
 // A bass tone with a MIDI note held: every output sample is finite.
 void expect_plays(test_host::TestPlugin& plugin, const std::string& name) {
-    test_host::InputEvents notes;
+    tools::InputEvents notes;
     notes.note_on(0, 36, 0.8);
     Channels audio(2, std::vector<float>(4800));
     for (int block = 0; block < 4; ++block) {
@@ -180,9 +180,9 @@ Observed observe(const test_host::TestPlugin& plugin) {
 // A document with one unusable part is refused whole, also when usable
 // values come before the bad one, and whether or not the plug-in is running.
 TEST_F(ShellTest, ADocumentWithAnUnusablePartChangesNothing) {
-    const std::string base = document(
-        R"({"tilt":{"f32":-3.5},"harmonics":{"i32":11},"source":{"string":"note"},"bypass":{"bool":true}})",
-        R"({"size":[1300,777]})", gains("-6.0", "1.5"));
+    const std::string base =
+        document(R"({"tilt":{"f32":-3.5},"harmonics":{"i32":11},"source":{"string":"note"},"bypass":{"bool":true}})",
+                 R"({"size":[1300,777]})", gains("-6.0", "1.5"));
     const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + "]";
     const std::pair<const char*, std::string> cases[] = {
         {"good values before a float as text",

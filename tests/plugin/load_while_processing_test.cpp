@@ -37,7 +37,7 @@ TEST_F(ShellTest, StatesLoadedWhileProcessingAllLandAndTheAudioStaysFinite) {
     std::atomic<bool> finite{true};
     std::thread audio([&] {
         plugin.start_processing();
-        test_host::InputEvents notes;
+        tools::InputEvents notes;
         notes.note_on(0, 33, 1.0);
         uint32_t phase = 0;
         for (int block = 0; !stop || block < 8; ++block) {

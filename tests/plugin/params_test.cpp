@@ -151,7 +151,7 @@ TEST_F(ShellTest, ReadsTypedValues) {
 
 TEST_F(ShellTest, TypedTextsSetExactValues) {
     ASSERT_TRUE(plugin.activate(48000));
-    test_host::InputEvents events;
+    tools::InputEvents events;
     events.param_value(0, ids::tilt, *plugin.parse(ids::tilt, "3.5 dB/oct"));
     events.param_value(0, ids::gate, *plugin.parse(ids::gate, "-37.3"));
     plugin.flush(&events, nullptr);
@@ -161,7 +161,7 @@ TEST_F(ShellTest, TypedTextsSetExactValues) {
 
 TEST_F(ShellTest, HostValuesSetParametersBeforeTheBlock) {
     ASSERT_TRUE(plugin.activate(48000));
-    test_host::InputEvents events;
+    tools::InputEvents events;
     events.param_value(0, ids::harmonics, 24.0)
         .param_value(10, ids::note, 48.0)
         .param_value(20, ids::bypass, 1.0)
@@ -181,7 +181,7 @@ TEST_F(ShellTest, HostValuesSetParametersBeforeTheBlock) {
 TEST_F(ShellTest, ModulationLeavesTheStoredValue) {
     ASSERT_TRUE(plugin.activate(48000));
     const auto before = plugin.save();
-    test_host::InputEvents events;
+    tools::InputEvents events;
     events.param_mod(0, ids::tilt, 0.25).param_mod(0, ids::harmonics, 3.0);
     plugin.flush(&events, nullptr);
     EXPECT_EQ(*plugin.value(ids::tilt), 0.5);

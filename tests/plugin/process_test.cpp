@@ -22,16 +22,16 @@ TEST_F(ShellTest, ReportsTheLookaheadAsLatency) {
     for (const RateCase& c : cases) {
         ASSERT_TRUE(plugin.activate(c.rate)) << c.rate;
         EXPECT_EQ(plugin.latency(), c.latency) << c.rate;
-        EXPECT_EQ(host.requests.latency_changed, ++notices) << c.rate;
+        EXPECT_EQ(host.requests().latency_changed, ++notices) << c.rate;
     }
     ASSERT_TRUE(plugin.activate(48000));  // unchanged: no notice
-    EXPECT_EQ(host.requests.latency_changed, notices);
-    EXPECT_EQ(host.requests.restarts, 0);
+    EXPECT_EQ(host.requests().latency_changed, notices);
+    EXPECT_EQ(host.requests().restarts, 0);
 }
 
 TEST_F(ShellTest, WithoutHostExtensionsActivationStillWorks) {
     test_host::TestHost bare;
-    bare.offer_extensions = false;
+    bare.offer_no_extensions();
     test_host::TestPlugin p(factory(), bare, k_plugin_id);
     ASSERT_TRUE(p.activate(48000));
     EXPECT_EQ(p.latency(), 3224u);
@@ -109,7 +109,7 @@ TEST_F(ShellTest, TailIsInfiniteOnceTheEngineRan) {
 
 TEST_F(ShellTest, AnEmptyBlockOnlyTakesTheSettings) {
     ASSERT_TRUE(plugin.activate(48000));
-    test_host::InputEvents events;
+    tools::InputEvents events;
     events.param_value(0, ids::bypass, 1.0).note_on(0, 40, 1.0);
     Channels none;
     EXPECT_EQ(plugin.process(none, 0, &events), clap_abi::process_continue);
@@ -128,7 +128,7 @@ TEST_F(ShellTest, TakesNotesInBothDialects) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 0));
     ASSERT_TRUE(plugin.activate(48000));
-    test_host::InputEvents events;
+    tools::InputEvents events;
     events.param_value(0, ids::source, 1.0)
         .note_on(0, 40, 0.8)
         .midi(3, 0x90, 43, 100)
@@ -150,7 +150,7 @@ TEST_F(ShellTest, TakesNotesInBothDialects) {
 // on note 52 shows which happened: `release` comes half a second into note
 // 40, note 52 follows 0.1 s later, and the gain is measured 10 to 50 ms after
 // note 52 comes out of the lookahead.
-double gain_on_the_next_note(void (*release)(test_host::InputEvents&)) {
+double gain_on_the_next_note(void (*release)(tools::InputEvents&)) {
     test_host::TestHost h;
     test_host::TestPlugin p(factory(), h, k_plugin_id);
     EXPECT_TRUE(p.activate(48000));
@@ -166,7 +166,7 @@ double gain_on_the_next_note(void (*release)(test_host::InputEvents&)) {
     double in_energy = 0.0;
     double out_energy = 0.0;
     for (uint32_t block = 0; block * k_frames < k_to; ++block) {
-        test_host::InputEvents events;
+        tools::InputEvents events;
         if (block == 0) {
             events.param_value(0, ids::source, 1.0)
                 .param_value(0, ids::odd_even, 1.0)
@@ -195,22 +195,22 @@ double gain_on_the_next_note(void (*release)(test_host::InputEvents&)) {
 TEST_F(ShellTest, AReleaseOfEveryKeyEndsTheHeldNotesOfItsChannel) {
     struct Case {
         const char* name;
-        void (*release)(test_host::InputEvents&);
+        void (*release)(tools::InputEvents&);
         bool still_held;
     };
     const Case cases[] = {
-        {"nothing", [](test_host::InputEvents&) {}, true},
-        {"MIDI note-off 40, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0x83, 40, 0); }, false},
-        {"note-off, any key, any channel", [](test_host::InputEvents& e) { e.note_off(0, -1, -1); }, false},
-        {"note-off, any key, channel 3", [](test_host::InputEvents& e) { e.note_off(0, -1, 3); }, false},
-        {"note-off, any key, channel 4", [](test_host::InputEvents& e) { e.note_off(0, -1, 4); }, true},
-        {"choke, any key, any channel", [](test_host::InputEvents& e) { e.choke(0, -1, -1); }, false},
-        {"MIDI all notes off, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0xB3, 123, 0); }, false},
-        {"MIDI all notes off, channel 5", [](test_host::InputEvents& e) { e.midi(0, 0xB5, 123, 0); }, true},
-        {"MIDI all sound off, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0xB3, 120, 0); }, false},
-        {"MIDI modulation wheel, channel 3", [](test_host::InputEvents& e) { e.midi(0, 0xB3, 1, 0); }, true},
+        {"nothing", [](tools::InputEvents&) {}, true},
+        {"MIDI note-off 40, channel 3", [](tools::InputEvents& e) { e.midi(0, 0x83, 40, 0); }, false},
+        {"note-off, any key, any channel", [](tools::InputEvents& e) { e.note_off(0, -1, -1); }, false},
+        {"note-off, any key, channel 3", [](tools::InputEvents& e) { e.note_off(0, -1, 3); }, false},
+        {"note-off, any key, channel 4", [](tools::InputEvents& e) { e.note_off(0, -1, 4); }, true},
+        {"choke, any key, any channel", [](tools::InputEvents& e) { e.choke(0, -1, -1); }, false},
+        {"MIDI all notes off, channel 3", [](tools::InputEvents& e) { e.midi(0, 0xB3, 123, 0); }, false},
+        {"MIDI all notes off, channel 5", [](tools::InputEvents& e) { e.midi(0, 0xB5, 123, 0); }, true},
+        {"MIDI all sound off, channel 3", [](tools::InputEvents& e) { e.midi(0, 0xB3, 120, 0); }, false},
+        {"MIDI modulation wheel, channel 3", [](tools::InputEvents& e) { e.midi(0, 0xB3, 1, 0); }, true},
         {"key also held on channel 7, any key of channel 3 off",
-         [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0, 7).note_off(1, -1, 3); }, true},
+         [](tools::InputEvents& e) { e.note_on(0, 40, 1.0, 7).note_off(1, -1, 3); }, true},
     };
     for (const Case& c : cases) {
         const double gain = gain_on_the_next_note(c.release);
@@ -233,7 +233,7 @@ TEST_F(ShellTest, NonFiniteInputSamplesNeverReachTheOutput) {
                 test_host::TestPlugin p(factory(), h, k_plugin_id);
                 ASSERT_TRUE(p.activate(48000));
                 ASSERT_TRUE(p.start_processing());
-                test_host::InputEvents events;
+                tools::InputEvents events;
                 events.param_value(0, ids::source, 2.0)
                     .param_value(0, ids::tilt, -6.0)
                     .param_value(0, ids::between, -6.0)

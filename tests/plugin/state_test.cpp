@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_streams.hpp"
+#include "vorel/tools/memory_streams.hpp"
 #include "vorel_fixture.hpp"
 
 namespace vorel_test {
@@ -43,10 +43,10 @@ TEST_F(ShellTest, AFreshInstanceSavesTheDefaultDocument) {
 
 TEST_F(ShellTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
     const auto* state = plugin.extension<clap_plugin_state_t>("clap.state");
-    test_host::MemoryOutput trickle(3);
+    tools::MemoryOutput trickle(3);
     ASSERT_TRUE(state->save(plugin.clap(), trickle.clap()));
     EXPECT_EQ(trickle.bytes, state_blob(k_default_document));
-    test_host::MemoryOutput broken;
+    tools::MemoryOutput broken;
     broken.fail = true;
     EXPECT_FALSE(state->save(plugin.clap(), broken.clap()));
 }
@@ -72,14 +72,14 @@ TEST_F(ShellTest, ALoadedStateSavesBackByteForByte) {
     // And through a second instance that reads the stream in small pieces.
     test_host::TestPlugin other(factory(), host, k_plugin_id);
     const auto* state = other.extension<clap_plugin_state_t>("clap.state");
-    test_host::MemoryInput trickle(plugin.save(), 5);
+    tools::MemoryInput trickle(plugin.save(), 5);
     ASSERT_TRUE(state->load(other.clap(), trickle.clap()));
     EXPECT_EQ(other.save(), plugin.save());
 }
 
 TEST_F(ShellTest, ParameterChangesSurviveASaveAndLoad) {
     ASSERT_TRUE(plugin.activate(48000));
-    test_host::InputEvents events;
+    tools::InputEvents events;
     events.param_value(0, ids::tilt, 0.3).param_value(0, ids::harmonics, 5).param_value(0, ids::source, 1);
     plugin.flush(&events, nullptr);
     const auto saved = plugin.save();
@@ -181,7 +181,7 @@ TEST_F(ShellTest, LoadsOnlyFieldsThatParse) {
 TEST_F(ShellTest, LoadingWhileActiveStartsTheEngineAfresh) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
-    const int notices = host.requests.latency_changed;
+    const int notices = host.requests().latency_changed;
     const uint32_t latency = plugin.latency();
     const auto saved = plugin.save();
     auto run = [&](bool load_between) {
@@ -201,9 +201,9 @@ TEST_F(ShellTest, LoadingWhileActiveStartsTheEngineAfresh) {
     EXPECT_GT(run(false), 0.1f);
     plugin.process_silence(latency * 2);
     EXPECT_EQ(run(true), 0.0f);
-    EXPECT_EQ(host.requests.latency_changed, notices);  // same rate, same latency
-    EXPECT_EQ(host.requests.restarts, 0);
-    EXPECT_EQ(host.requests.rescans, 0);
+    EXPECT_EQ(host.requests().latency_changed, notices);  // same rate, same latency
+    EXPECT_EQ(host.requests().restarts, 0);
+    EXPECT_EQ(host.requests().rescans, 0);
 }
 
 }  // namespace

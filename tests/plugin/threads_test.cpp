@@ -31,7 +31,7 @@ void process_blocks(test_host::TestPlugin& plugin, std::atomic<bool>& finite) {
             const float v = 0.4f * std::sin(2.0f * 3.14159265f * 55.0f * static_cast<float>(frame) / 48000.0f);
             audio[0][i] = audio[1][i] = v;
         }
-        test_host::InputEvents events;
+        tools::InputEvents events;
         const clap_id param = k_automated[b % std::size(k_automated)];
         events.param_value(static_cast<uint32_t>(b * 37) % k_block, param, (b % 7) / 6.0);
         if (b % 50 == 0) events.note_on(0, static_cast<int16_t>(28 + b / 50), 0.8);

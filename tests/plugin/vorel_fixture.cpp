@@ -2,21 +2,24 @@
 
 #include <cstdlib>
 
-#include "plugin_library.hpp"
+#include "vorel/tools/plugin_file.hpp"
 
 namespace vorel_test {
+namespace {
 
-const clap_plugin_entry_t& entry() {
-    static const auto library = [] {
-        auto opened = test_host::PluginLibrary::open(VOREL_PLUGIN_PATH);
-        if (!opened || !opened->entry().init(VOREL_PLUGIN_PATH)) std::abort();
-        return opened;
+const tools::PluginFile& plugin_file() {
+    static const auto file = [] {
+        tools::Outcome<std::unique_ptr<tools::PluginFile>> loaded = tools::PluginFile::load(VOREL_PLUGIN_PATH);
+        if (!loaded) std::abort();
+        return std::move(loaded).value();
     }();
-    return library->entry();
+    return *file;
 }
 
-const clap_plugin_factory_t& factory() {
-    return *static_cast<const clap_plugin_factory_t*>(entry().get_factory(clap_abi::k_plugin_factory_id));
-}
+}  // namespace
+
+const clap_plugin_entry_t& entry() { return plugin_file().entry(); }
+
+const clap_plugin_factory_t& factory() { return plugin_file().factory(); }
 
 }  // namespace vorel_test

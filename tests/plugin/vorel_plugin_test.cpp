@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "event_lists.hpp"
 #include "vorel/plugin/vorel_plugin.hpp"
+#include "vorel/tools/event_lists.hpp"
 
 namespace vorel {
 namespace {
@@ -26,7 +26,7 @@ constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};
 class ShellObjectTest : public ::testing::Test {
 protected:
     // Runs `frames` of silence in one piece, with `events` if given.
-    void run(uint32_t frames, const test_host::InputEvents* events = nullptr) {
+    void run(uint32_t frames, const tools::InputEvents* events = nullptr) {
         std::vector<float> left(frames);
         std::vector<float> right(frames);
         float* channels[] = {left.data(), right.data()};
@@ -107,24 +107,24 @@ TEST_F(ShellObjectTest, WithoutAnEngineTheBlockPassesUntouched) {
 // the same time are taken in queue order.
 struct NoteCase {
     const char* name;
-    void (*events)(test_host::InputEvents&);
+    void (*events)(tools::InputEvents&);
     bool held;
 };
 
 TEST_F(ShellObjectTest, DispatchesNoteEventsInOrder) {
     const NoteCase cases[] = {
-        {"note on", [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0); }, true},
-        {"velocity 0", [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0).note_on(5, 40, 0.0); }, false},
-        {"MIDI velocity 0", [](test_host::InputEvents& e) { e.midi(0, 0x90, 40, 90).midi(5, 0x90, 40, 0); }, false},
-        {"off then on at once", [](test_host::InputEvents& e) { e.note_off(5, 40).note_on(5, 40, 1.0); }, true},
-        {"on then off at once", [](test_host::InputEvents& e) { e.note_on(5, 40, 1.0).note_off(5, 40); }, false},
-        {"choke", [](test_host::InputEvents& e) { e.note_on(0, 40, 1.0).choke(9, 40); }, false},
-        {"beyond the piece", [](test_host::InputEvents& e) { e.note_on(64, 40, 1.0); }, false},
+        {"note on", [](tools::InputEvents& e) { e.note_on(0, 40, 1.0); }, true},
+        {"velocity 0", [](tools::InputEvents& e) { e.note_on(0, 40, 1.0).note_on(5, 40, 0.0); }, false},
+        {"MIDI velocity 0", [](tools::InputEvents& e) { e.midi(0, 0x90, 40, 90).midi(5, 0x90, 40, 0); }, false},
+        {"off then on at once", [](tools::InputEvents& e) { e.note_off(5, 40).note_on(5, 40, 1.0); }, true},
+        {"on then off at once", [](tools::InputEvents& e) { e.note_on(5, 40, 1.0).note_off(5, 40); }, false},
+        {"choke", [](tools::InputEvents& e) { e.note_on(0, 40, 1.0).choke(9, 40); }, false},
+        {"beyond the piece", [](tools::InputEvents& e) { e.note_on(64, 40, 1.0); }, false},
     };
     plugin.params()[0]->set_normalized(0.5);  // source: MIDI
     for (const NoteCase& c : cases) {
         ASSERT_TRUE(initialize(48000));
-        test_host::InputEvents events;
+        tools::InputEvents events;
         c.events(events);
         run(64, &events);
         run(4800 - 64);

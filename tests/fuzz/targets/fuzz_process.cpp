@@ -13,16 +13,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "memory_streams.hpp"
 #include "test_host.hpp"
+#include "vorel/tools/memory_streams.hpp"
 
 extern "C" const clap_plugin_entry_t clap_entry;
 
 namespace {
 
 using test_host::Channels;
-using test_host::InputEvents;
-using test_host::OutputEvents;
+using tools::InputEvents;
+using tools::OutputEvents;
 
 constexpr uint32_t k_largest_block = 4096;
 constexpr double k_rates[] = {8000, 22050, 44100, 48000, 96000, 192000, 7999, 768001, 0, -1, NAN};

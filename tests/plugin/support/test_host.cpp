@@ -2,25 +2,17 @@
 
 #include <cstring>
 
-#include "memory_streams.hpp"
+#include "vorel/tools/memory_streams.hpp"
 
 namespace test_host {
 namespace {
 
-TestHost& host_of(const clap_host_t* host) { return *static_cast<TestHost*>(host->host_data); }
-
-const clap_host_latency_t k_latency{[](const clap_host_t* h) { ++host_of(h).requests.latency_changed; }};
-
-const clap_host_params_t k_params{
-    [](const clap_host_t* h, uint32_t) { ++host_of(h).requests.rescans; },
-    [](const clap_host_t*, clap_id, uint32_t) {},
-    [](const clap_host_t* h) { ++host_of(h).requests.flushes; },
-};
+TestHost& host_of(const clap_host_t* host) { return static_cast<TestHost&>(*tools::HostContext::extra_of(host)); }
 
 const clap_host_gui_t k_gui{
     [](const clap_host_t*) {},
     [](const clap_host_t* h, uint32_t width, uint32_t height) {
-        host_of(h).requests.resizes.emplace_back(width, height);
+        host_of(h).resizes.emplace_back(width, height);
         return true;
     },
     [](const clap_host_t*) { return false; },
@@ -33,21 +25,14 @@ const clap_host_thread_check_t k_thread_check{
     [](const clap_host_t* h) { return host_of(h).on_audio_thread; },
 };
 
-const void* host_extension(const clap_host_t* h, const char* id) {
-    if (!host_of(h).offer_extensions || id == nullptr) return nullptr;
-    if (std::strcmp(id, clap_abi::k_ext_latency) == 0) return &k_latency;
-    if (std::strcmp(id, clap_abi::k_ext_params) == 0) return &k_params;
+}  // namespace
+
+TestHost::TestHost() { context_.add_extensions(*this); }
+
+const void* TestHost::extension(const char* id) const {
     if (std::strcmp(id, clap_abi::k_ext_gui) == 0) return &k_gui;
     if (std::strcmp(id, clap_abi::k_ext_thread_check) == 0) return &k_thread_check;
     return nullptr;
-}
-
-}  // namespace
-
-TestHost::TestHost() {
-    host_ = clap_host_t{clap_abi::k_version, this, "test host", "vorel", "", "1.0", host_extension,
-                        [](const clap_host_t* h) { ++host_of(h).requests.restarts; },
-                        [](const clap_host_t*) {}, [](const clap_host_t*) {}};
 }
 
 TestPlugin::TestPlugin(const clap_plugin_factory_t& factory, TestHost& host, const char* plugin_id) {
@@ -81,8 +66,8 @@ bool TestPlugin::start_processing() {
     return processing_;
 }
 
-clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const InputEvents* events,
-                                        OutputEvents* out, bool in_place) {
+clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const tools::InputEvents* events,
+                                        tools::OutputEvents* out, bool in_place) {
     Channels input = audio;
     std::vector<float*> in_pointers;
     std::vector<float*> out_pointers;
@@ -93,8 +78,8 @@ clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const 
     const auto count = static_cast<uint32_t>(audio.size());
     const clap_audio_buffer_t in_buffer{in_pointers.data(), nullptr, count, 0, 0};
     clap_audio_buffer_t out_buffer{out_pointers.data(), nullptr, count, 0, 0};
-    InputEvents no_events;
-    OutputEvents ignored;
+    tools::InputEvents no_events;
+    tools::OutputEvents ignored{tools::OutputEvents::Record::none};
     const clap_process_t process{-1,
                                  frames,
                                  nullptr,
@@ -133,23 +118,23 @@ std::optional<double> TestPlugin::parse(clap_id param, const std::string& text) 
     return value;
 }
 
-void TestPlugin::flush(const InputEvents* in, OutputEvents* out) {
+void TestPlugin::flush(const tools::InputEvents* in, tools::OutputEvents* out) {
     const auto* params = extension<clap_plugin_params_t>(clap_abi::k_ext_params);
-    InputEvents no_events;
-    OutputEvents ignored;
+    tools::InputEvents no_events;
+    tools::OutputEvents ignored{tools::OutputEvents::Record::none};
     params->flush(plugin_, (in != nullptr ? *in : no_events).clap(), (out != nullptr ? *out : ignored).clap());
 }
 
 std::vector<uint8_t> TestPlugin::save() const {
     const auto* state = extension<clap_plugin_state_t>(clap_abi::k_ext_state);
-    MemoryOutput output;
+    tools::MemoryOutput output;
     if (!state->save(plugin_, output.clap())) return {};
     return output.bytes;
 }
 
 bool TestPlugin::load(const std::vector<uint8_t>& bytes) {
     const auto* state = extension<clap_plugin_state_t>(clap_abi::k_ext_state);
-    MemoryInput input(bytes);
+    tools::MemoryInput input(bytes);
     return state->load(plugin_, input.clap());
 }
 

@@ -1,38 +1,39 @@
 #pragma once
-// A small in-process CLAP host for tests: a clap_host_t that records what the
-// plug-in asks of it, and a plug-in instance driven through the C ABI.
+// A small in-process CLAP host for tests: the tools' host context, which
+// counts what the plug-in asks of it, with answers a test can steer, and a
+// plug-in instance driven through the C ABI.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "clap_abi/clap.hpp"
-#include "event_lists.hpp"
+#include "vorel/tools/event_lists.hpp"
+#include "vorel/tools/host_context.hpp"
 
 namespace test_host {
 
-// What the plug-in asked the host for.
-struct HostRequests {
-    int latency_changed = 0;
-    int restarts = 0;
-    int flushes = 0;
-    int rescans = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> resizes;
-};
+// Beyond the context's extensions: a gui extension that records the resize
+// requests, and a thread check that answers what the test says.
 
-class TestHost {
+class TestHost final : public tools::ExtraExtensions {
 public:
     TestHost();
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
-    const clap_host_t* clap() const { return &host_; }
-    HostRequests requests;
+    const clap_host_t* clap() const { return context_.clap(); }
+    tools::HostRequests requests() const { return context_.requests(); }
+    // Before the plug-in is created: a host without any extension.
+    void offer_no_extensions() { context_.offer_no_extensions(); }
+
+    std::vector<std::pair<uint32_t, uint32_t>> resizes;  // what the plug-in asked for, in order
     bool on_audio_thread = false;  // what the thread check answers
-    bool offer_extensions = true;  // false: a host without any extension
 
 private:
-    clap_host_t host_;
+    const void* extension(const char* id) const override;
+
+    tools::HostContext context_{{"test host", "vorel", "1.0"}};
 };
 
 // Interleaving-free audio: one vector per channel, processed in place.
@@ -60,8 +61,8 @@ public:
 
     // Processes `frames` of `audio` in place (separate input and output
     // buffers unless `in_place`); `audio` must hold `frames` per channel.
-    clap_process_status process(Channels& audio, uint32_t frames, const InputEvents* events = nullptr,
-                                OutputEvents* out = nullptr, bool in_place = false);
+    clap_process_status process(Channels& audio, uint32_t frames, const tools::InputEvents* events = nullptr,
+                                tools::OutputEvents* out = nullptr, bool in_place = false);
     // One block of silence.
     clap_process_status process_silence(uint32_t frames, uint32_t channels = 2);
 
@@ -69,7 +70,7 @@ public:
     std::optional<double> value(clap_id param) const;
     std::optional<std::string> text(clap_id param, double value) const;
     std::optional<double> parse(clap_id param, const std::string& text) const;
-    void flush(const InputEvents* in, OutputEvents* out);
+    void flush(const tools::InputEvents* in, tools::OutputEvents* out);
 
     std::vector<uint8_t> save() const;
     bool load(const std::vector<uint8_t>& bytes);

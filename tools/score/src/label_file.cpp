@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "number_text.hpp"
+#include "vorel/tools/number_text.hpp"
 
 namespace score {
 namespace {
@@ -25,8 +25,8 @@ std::string_view next_line(std::string_view& text) {
 std::optional<dsp::Label> parse_label(std::string_view line) {
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
-    const std::optional<uint32_t> kind = parse_exact<uint32_t>(line.substr(0, comma));
-    const std::optional<float> value = parse_exact<float>(line.substr(comma + 1));
+    const std::optional<uint32_t> kind = tools::parse_exact<uint32_t>(line.substr(0, comma));
+    const std::optional<float> value = tools::parse_exact<float>(line.substr(comma + 1));
     if (!kind || !value || *kind > static_cast<uint32_t>(dsp::LabelKind::Unscored)) return std::nullopt;
     if (*kind == static_cast<uint32_t>(dsp::LabelKind::Note) && !std::isfinite(*value)) return std::nullopt;
     return dsp::Label{*kind, *value};
@@ -34,7 +34,7 @@ std::optional<dsp::Label> parse_label(std::string_view line) {
 
 }  // namespace
 
-Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name) {
+tools::Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name) {
     std::vector<dsp::Label> labels;
     std::size_t line_number = 0;
     while (!text.empty()) {
@@ -43,8 +43,8 @@ Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string
         if (line_number == 1 && line == k_label_header) continue;
         const std::optional<dsp::Label> label = parse_label(line);
         if (!label) {
-            return Failure{std::string(file_name) + " line " + std::to_string(line_number) +
-                           ": expected kind,value with kind 0 (note), 1 (silence) or 2 (not scored)"};
+            return tools::fail(std::string(file_name) + " line " + std::to_string(line_number) +
+                               ": expected kind,value with kind 0 (note), 1 (silence) or 2 (not scored)");
         }
         labels.push_back(*label);
     }
@@ -57,7 +57,7 @@ std::string labels_csv(std::span<const dsp::Label> labels) {
     for (const dsp::Label& label : labels) {
         text += std::to_string(label.kind);
         text += ',';
-        text += shortest_text(label.value);
+        text += tools::shortest_text(label.value);
         text += '\n';
     }
     return text;
@@ -68,7 +68,7 @@ std::string track_csv(const dsp::FollowerTrack& track) {
     text += '\n';
     for (const dsp::TrackPoint& point : track.points) {
         text += point.voiced ? "1," : "0,";
-        text += shortest_text(point.note);
+        text += tools::shortest_text(point.note);
         text += '\n';
     }
     return text;

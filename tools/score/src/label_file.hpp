@@ -10,12 +10,12 @@
 
 #include "dsp/score_tracker.hpp"
 #include "dsp/test_signals.hpp"
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace score {
 
 // file_name only names the file in a failure.
-Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name);
+tools::Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name);
 std::string labels_csv(std::span<const dsp::Label> labels);
 
 // The followed note per sample: "voiced,note" lines after that header; voiced is 0 or 1.

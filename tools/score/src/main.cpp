@@ -8,11 +8,12 @@
 #include "dsp/score_tracker.hpp"
 #include "dsp/test_signals.hpp"
 #include "dsp/wav.hpp"
-#include "files.hpp"
 #include "label_file.hpp"
 #include "options.hpp"
-#include "outcome.hpp"
 #include "score_report.hpp"
+#include "vorel/tools/console.hpp"
+#include "vorel/tools/files.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace score {
 namespace {
@@ -22,19 +23,33 @@ struct Input {
     uint32_t sample_rate = 0;
 };
 
+// A file name for a signal name: blanks become hyphens ("hard growl" -> "hard-growl").
+std::string file_stem(std::string_view signal_name) {
+    std::string stem(signal_name);
+    for (char& c : stem) {
+        if (c == ' ') c = '-';
+    }
+    return stem;
+}
+
+// DIR/NAME as UTF-8.
+std::string path_in(const std::string& dir, const std::string& name) {
+    return tools::utf8_of(tools::path_from_utf8(dir) / tools::path_from_utf8(name));
+}
+
 std::string signal_names(const std::vector<dsp::TestSignal>& signals) {
     std::string names;
     for (const dsp::TestSignal& signal : signals) names += (names.empty() ? "" : ", ") + signal.name;
     return names;
 }
 
-Outcome<std::vector<Input>> built_in_inputs(const Options& options) {
+tools::Outcome<std::vector<Input>> built_in_inputs(const Options& options) {
     const uint32_t rate = options.rate.value_or(k_default_rate);
     std::vector<dsp::TestSignal> signals = dsp::test_signals(static_cast<float>(rate));
     for (const std::string& name : options.signals) {
         bool known = false;
         for (const dsp::TestSignal& signal : signals) known = known || signal.name == name;
-        if (!known) return Failure{"unknown signal '" + name + "' (known: " + signal_names(signals) + ")"};
+        if (!known) return tools::fail("unknown signal '" + name + "' (known: " + signal_names(signals) + ")");
     }
     std::vector<Input> inputs;
     for (dsp::TestSignal& signal : signals) {
@@ -57,50 +72,52 @@ std::vector<float> mono_mix(const dsp::WavData& wav) {
     return mono;
 }
 
-Outcome<std::vector<Input>> wav_input(const Options& options) {
-    const std::filesystem::path& wav_path = *options.wav;
-    const std::filesystem::path& label_path = *options.labels;
-    Outcome<std::vector<uint8_t>> wav_bytes = read_file(wav_path);
-    if (!wav_bytes.ok()) return wav_bytes.failure();
+tools::Outcome<std::vector<Input>> wav_input(const Options& options) {
+    const std::string& wav_path = *options.wav;
+    const std::string& label_path = *options.labels;
+    tools::Outcome<std::vector<uint8_t>> wav_bytes = tools::read_file(wav_path);
+    if (!wav_bytes) return wav_bytes.failure();
     dsp::Result<dsp::WavData> wav = dsp::read_wav(wav_bytes.value());
-    if (!wav) return Failure{wav_path.string() + ": " + wav.error()};
-    Outcome<std::vector<uint8_t>> label_bytes = read_file(label_path);
-    if (!label_bytes.ok()) return label_bytes.failure();
+    if (!wav) return tools::fail(wav_path + ": " + wav.error());
+    tools::Outcome<std::vector<uint8_t>> label_bytes = tools::read_file(label_path);
+    if (!label_bytes) return label_bytes.failure();
     const std::string_view label_text(reinterpret_cast<const char*>(label_bytes.value().data()),
                                       label_bytes.value().size());
-    Outcome<std::vector<dsp::Label>> labels = parse_labels(label_text, label_path.string());
-    if (!labels.ok()) return labels.failure();
+    tools::Outcome<std::vector<dsp::Label>> labels = parse_labels(label_text, label_path);
+    if (!labels) return labels.failure();
 
-    Input input{{wav_path.stem().string(), mono_mix(wav.value()), std::move(labels.value())},
-                options.rate.value_or(wav.value().sample_rate)};
+    Input input{
+        {tools::utf8_of(tools::path_from_utf8(wav_path).stem()), mono_mix(wav.value()), std::move(labels.value())},
+        options.rate.value_or(wav.value().sample_rate)};
     if (!supported_rate(input.sample_rate)) {
-        return Failure{wav_path.string() + ": " + std::to_string(input.sample_rate) +
-                       " Hz is outside 8000 to 768000 Hz (choose one with --rate)"};
+        return tools::fail(wav_path + ": " + std::to_string(input.sample_rate) +
+                           " Hz is outside 8000 to 768000 Hz (choose one with --rate)");
     }
     if (input.signal.labels.size() != input.signal.samples.size()) {
-        return Failure{label_path.string() + " has " + std::to_string(input.signal.labels.size()) + " labels but " +
-                       wav_path.string() + " has " + std::to_string(input.signal.samples.size()) + " frames"};
+        return tools::fail(label_path + " has " + std::to_string(input.signal.labels.size()) + " labels but " +
+                           wav_path + " has " + std::to_string(input.signal.samples.size()) + " frames");
     }
     return std::vector<Input>{std::move(input)};
 }
 
-Check write_signals(const std::vector<Input>& inputs, const std::filesystem::path& dir) {
-    if (Check check = make_directory(dir)) return check;
+tools::Status write_signals(const std::vector<Input>& inputs, const std::string& dir) {
+    if (tools::Status made = tools::make_directory(dir); !made) return made;
     for (const Input& input : inputs) {
-        const std::filesystem::path stem = dir / file_stem(input.signal.name);
+        const std::string stem = path_in(dir, file_stem(input.signal.name));
         const dsp::WavData wav{input.signal.samples, std::nullopt, input.sample_rate, std::nullopt, 1};
-        const std::filesystem::path wav_path = stem.string() + ".wav";
-        if (std::error_code ec = dsp::write_wav(wav_path, wav)) {
-            return Failure{"cannot write " + wav_path.string() + ": " + ec.message()};
+        const std::string wav_path = stem + ".wav";
+        if (std::error_code error = dsp::write_wav(tools::path_from_utf8(wav_path), wav)) {
+            return tools::file_failure("write", wav_path, error);
         }
-        if (Check check = write_file(stem.string() + ".labels.csv", labels_csv(input.signal.labels))) return check;
+        tools::Status labels = tools::write_file(stem + ".labels.csv", labels_csv(input.signal.labels));
+        if (!labels) return labels;
     }
-    return std::nullopt;
+    return tools::Done{};
 }
 
-Outcome<std::vector<ScoreRow>> score_inputs(const std::vector<Input>& inputs, const Options& options) {
+tools::Outcome<std::vector<ScoreRow>> score_inputs(const std::vector<Input>& inputs, const Options& options) {
     if (options.track_dir) {
-        if (Check check = make_directory(*options.track_dir)) return *check;
+        if (tools::Status made = tools::make_directory(*options.track_dir); !made) return made.failure();
     }
     std::vector<ScoreRow> rows;
     for (const Input& input : inputs) {
@@ -108,39 +125,39 @@ Outcome<std::vector<ScoreRow>> score_inputs(const std::vector<Input>& inputs, co
         const dsp::FollowerTrack track = dsp::follow_track(rate, {}, options.follower, input.signal.samples);
         rows.push_back({input.signal.name, dsp::score_track(track, input.signal.labels, rate)});
         if (options.track_dir) {
-            const std::filesystem::path path = *options.track_dir / (file_stem(input.signal.name) + ".track.csv");
-            if (Check check = write_file(path, track_csv(track))) return *check;
+            const std::string path = path_in(*options.track_dir, file_stem(input.signal.name) + ".track.csv");
+            if (tools::Status written = tools::write_file(path, track_csv(track)); !written) return written.failure();
         }
     }
     return rows;
 }
 
-Check write_reports(const std::vector<ScoreRow>& rows, const ScoreSetup& setup, const Options& options) {
+tools::Status write_reports(const std::vector<ScoreRow>& rows, const ScoreSetup& setup, const Options& options) {
     if (options.json) {
-        if (Check check = write_file(*options.json, score_json(rows, setup))) return check;
+        if (tools::Status written = tools::write_file(*options.json, score_json(rows, setup)); !written) return written;
     }
     if (options.csv) {
-        if (Check check = write_file(*options.csv, score_csv(rows))) return check;
+        if (tools::Status written = tools::write_file(*options.csv, score_csv(rows)); !written) return written;
     }
-    return std::nullopt;
+    return tools::Done{};
 }
 
-Check run(const Options& options) {
-    Outcome<std::vector<Input>> inputs = options.wav ? wav_input(options) : built_in_inputs(options);
-    if (!inputs.ok()) return inputs.failure();
+tools::Status run(const Options& options) {
+    tools::Outcome<std::vector<Input>> inputs = options.wav ? wav_input(options) : built_in_inputs(options);
+    if (!inputs) return inputs.failure();
     if (options.wav_dir) {
-        if (Check check = write_signals(inputs.value(), *options.wav_dir)) return check;
+        if (tools::Status written = write_signals(inputs.value(), *options.wav_dir); !written) return written;
     }
-    Outcome<std::vector<ScoreRow>> rows = score_inputs(inputs.value(), options);
-    if (!rows.ok()) return rows.failure();
+    tools::Outcome<std::vector<ScoreRow>> rows = score_inputs(inputs.value(), options);
+    if (!rows) return rows.failure();
     const ScoreSetup setup{inputs.value().front().sample_rate, options.follower};
-    if (Check check = write_reports(rows.value(), setup, options)) return check;
+    if (tools::Status written = write_reports(rows.value(), setup, options); !written) return written;
     std::fputs(score_table(rows.value()).c_str(), stdout);
-    return std::nullopt;
+    return tools::Done{};
 }
 
-int fail(const Failure& failure, int code) {
-    std::fprintf(stderr, "vorel-score: %s\n", failure.message.c_str());
+int report(const std::string& message, int code) {
+    std::fprintf(stderr, "vorel-score: %s\n", message.c_str());
     return code;
 }
 
@@ -151,13 +168,14 @@ int main(int argc, char** argv) {
     using namespace score;
     constexpr int k_usage_error = 2;
     constexpr int k_run_error = 1;
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    Outcome<Options> options = parse_options(args);
-    if (!options.ok()) return fail(options.failure(), k_usage_error);
+    const std::vector<std::string> arguments = tools::command_line(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+    tools::Outcome<Options> options = parse_options(args);
+    if (!options) return report(options.error(), k_usage_error);
     if (options.value().help) {
         std::fputs(usage_text().c_str(), stdout);
         return 0;
     }
-    if (Check check = run(options.value())) return fail(*check, k_run_error);
+    if (tools::Status status = run(options.value()); !status) return report(status.error(), k_run_error);
     return 0;
 }

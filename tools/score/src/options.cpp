@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "dsp/notes.hpp"
-#include "number_text.hpp"
+#include "vorel/tools/number_text.hpp"
 
 namespace score {
 namespace {
@@ -42,47 +42,48 @@ const char* name_of(const Named<T> (&table)[N], T value) {
     return table[0].name;
 }
 
-Failure bad_value(std::string_view option, std::string_view expected, std::string_view got) {
-    return {std::string(option) + ": expected " + std::string(expected) + ", got '" + std::string(got) + "'"};
+tools::Failure bad_value(std::string_view option, std::string_view expected, std::string_view got) {
+    return tools::fail(std::string(option) + ": expected " + std::string(expected) + ", got '" + std::string(got) +
+                       "'");
 }
 
-Check parse_rate(std::string_view text, Options& options) {
-    const std::optional<uint32_t> rate = parse_exact<uint32_t>(text);
+tools::Status parse_rate(std::string_view text, Options& options) {
+    const std::optional<uint32_t> rate = tools::parse_exact<uint32_t>(text);
     if (!rate || !supported_rate(*rate)) {
         return bad_value("--rate", "a whole number of Hz from 8000 to 768000", text);
     }
     options.rate = *rate;
-    return std::nullopt;
+    return tools::Done{};
 }
 
-Check parse_gate(std::string_view text, Options& options) {
-    const std::optional<float> gate = parse_exact<float>(text);
+tools::Status parse_gate(std::string_view text, Options& options) {
+    const std::optional<float> gate = tools::parse_exact<float>(text);
     if (!gate || !(*gate >= k_lowest_gate_db && *gate <= k_highest_gate_db)) {
         return bad_value("--gate", "a level in dB from -60 to -20", text);
     }
     options.follower.gate_db = *gate;
-    return std::nullopt;
+    return tools::Done{};
 }
 
-Check parse_source(std::string_view text, Options& options) {
+tools::Status parse_source(std::string_view text, Options& options) {
     const std::optional<dsp::Source> source = value_named(k_sources, text);
     if (!source) return bad_value("--source", "audio, midi or note", text);
     options.follower.source = *source;
-    return std::nullopt;
+    return tools::Done{};
 }
 
-Check parse_scale(std::string_view text, Options& options) {
+tools::Status parse_scale(std::string_view text, Options& options) {
     const std::optional<dsp::Scale> scale = value_named(k_scales, text);
     if (!scale) return bad_value("--scale", "off, minor, major or root", text);
     options.follower.scale = *scale;
-    return std::nullopt;
+    return tools::Done{};
 }
 
 // A note name (F1, Bb2) or a MIDI note number.
-Check parse_root(std::string_view text, Options& options) {
+tools::Status parse_root(std::string_view text, Options& options) {
     std::optional<uint8_t> note = dsp::parse_note_name(text);
     if (!note) {
-        if (const std::optional<uint32_t> number = parse_exact<uint32_t>(text); number && *number <= 127) {
+        if (const std::optional<uint32_t> number = tools::parse_exact<uint32_t>(text); number && *number <= 127) {
             note = static_cast<uint8_t>(*number);
         }
     }
@@ -90,10 +91,22 @@ Check parse_root(std::string_view text, Options& options) {
         return bad_value("--root", "a note from C0 to C5 (12 to 72), by name or number", text);
     }
     options.follower.note = *note;
-    return std::nullopt;
+    return tools::Done{};
 }
 
-using ValueParser = Check (*)(std::string_view text, Options& options);
+tools::Status add_signal(std::string_view text, Options& options) {
+    options.signals.emplace_back(text);
+    return tools::Done{};
+}
+
+// An option whose value is a path, kept as given.
+template <std::optional<std::string> Options::*field>
+tools::Status keep_text(std::string_view text, Options& options) {
+    options.*field = text;
+    return tools::Done{};
+}
+
+using ValueParser = tools::Status (*)(std::string_view text, Options& options);
 
 struct ValueOption {
     std::string_view name;
@@ -101,18 +114,18 @@ struct ValueOption {
 };
 
 constexpr ValueOption k_value_options[] = {
-    {"--signal", [](std::string_view t, Options& o) -> Check { o.signals.emplace_back(t); return {}; }},
-    {"--wav", [](std::string_view t, Options& o) -> Check { o.wav = t; return {}; }},
-    {"--labels", [](std::string_view t, Options& o) -> Check { o.labels = t; return {}; }},
+    {"--signal", add_signal},
+    {"--wav", keep_text<&Options::wav>},
+    {"--labels", keep_text<&Options::labels>},
     {"--rate", parse_rate},
     {"--gate", parse_gate},
     {"--source", parse_source},
     {"--scale", parse_scale},
     {"--root", parse_root},
-    {"--write-wavs", [](std::string_view t, Options& o) -> Check { o.wav_dir = t; return {}; }},
-    {"--tracks", [](std::string_view t, Options& o) -> Check { o.track_dir = t; return {}; }},
-    {"--json", [](std::string_view t, Options& o) -> Check { o.json = t; return {}; }},
-    {"--csv", [](std::string_view t, Options& o) -> Check { o.csv = t; return {}; }},
+    {"--write-wavs", keep_text<&Options::wav_dir>},
+    {"--tracks", keep_text<&Options::track_dir>},
+    {"--json", keep_text<&Options::json>},
+    {"--csv", keep_text<&Options::csv>},
 };
 
 const ValueOption* value_option(std::string_view name) {
@@ -136,16 +149,18 @@ bool take_switch(std::string_view option, Options& options) {
     return true;
 }
 
-Check check_combination(const Options& options) {
-    if (options.wav.has_value() != options.labels.has_value()) return Failure{"--wav and --labels go together"};
-    if (options.wav && !options.signals.empty()) return Failure{"score either --wav or built-in --signal, not both"};
-    if (options.wav && options.wav_dir) return Failure{"--write-wavs writes the built-in signals; it does not go with --wav"};
-    return std::nullopt;
+tools::Status check_combination(const Options& options) {
+    if (options.wav.has_value() != options.labels.has_value()) return tools::fail("--wav and --labels go together");
+    if (options.wav && !options.signals.empty())
+        return tools::fail("score either --wav or built-in --signal, not both");
+    if (options.wav && options.wav_dir)
+        return tools::fail("--write-wavs writes the built-in signals; it does not go with --wav");
+    return tools::Done{};
 }
 
 }  // namespace
 
-Outcome<Options> parse_options(std::span<const std::string_view> args) {
+tools::Outcome<Options> parse_options(std::span<const std::string_view> args) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view name = args[i];
@@ -155,17 +170,17 @@ Outcome<Options> parse_options(std::span<const std::string_view> args) {
             name = name.substr(0, equals);
         }
         if (!value && take_switch(name, options)) continue;
-        if (!name.starts_with("-")) return Failure{"unexpected argument '" + std::string(name) + "' (see --help)"};
+        if (!name.starts_with("-")) return tools::fail("unexpected argument '" + std::string(name) + "' (see --help)");
         const ValueOption* option = value_option(name);
-        if (option == nullptr) return Failure{"unknown option " + std::string(name) + " (see --help)"};
+        if (option == nullptr) return tools::fail("unknown option " + std::string(name) + " (see --help)");
         if (!value) {
-            if (i + 1 == args.size()) return Failure{std::string(name) + " needs a value"};
+            if (i + 1 == args.size()) return tools::fail(std::string(name) + " needs a value");
             value = args[++i];
         }
-        if (Check check = option->parse(*value, options)) return *check;
+        if (tools::Status status = option->parse(*value, options); !status) return status.failure();
     }
     if (options.help) return options;
-    if (Check check = check_combination(options)) return *check;
+    if (tools::Status status = check_combination(options); !status) return status.failure();
     return options;
 }
 

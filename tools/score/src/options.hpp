@@ -1,7 +1,6 @@
 #pragma once
 // The command line of vorel-score.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "dsp/follower_settings.hpp"
-#include "outcome.hpp"
+#include "vorel/tools/outcome.hpp"
 
 namespace score {
 
@@ -18,18 +17,18 @@ inline constexpr uint32_t k_default_rate = 48000;
 struct Options {
     bool help = false;
     std::vector<std::string> signals;  // built-in signals to score; empty: all of them
-    std::optional<std::filesystem::path> wav;
-    std::optional<std::filesystem::path> labels;
+    std::optional<std::string> wav;
+    std::optional<std::string> labels;
     std::optional<uint32_t> rate;  // default: 48000, or the WAV file's own rate
     dsp::FollowerSettings follower;
-    std::optional<std::filesystem::path> wav_dir;    // --write-wavs
-    std::optional<std::filesystem::path> track_dir;  // --tracks
-    std::optional<std::filesystem::path> json;
-    std::optional<std::filesystem::path> csv;
+    std::optional<std::string> wav_dir;    // --write-wavs
+    std::optional<std::string> track_dir;  // --tracks
+    std::optional<std::string> json;
+    std::optional<std::string> csv;
 };
 
 // args excludes the program name.
-Outcome<Options> parse_options(std::span<const std::string_view> args);
+tools::Outcome<Options> parse_options(std::span<const std::string_view> args);
 
 std::string usage_text();
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "number_text.hpp"
 #include "options.hpp"
+#include "vorel/tools/number_text.hpp"
 
 namespace score {
 namespace {
@@ -23,7 +23,7 @@ std::string formatted(const char* format, Args... args) {
 
 // A float as the double with the same shortest text, so that 0.1f is written
 // as 0.1 and not as its exact binary expansion.
-double json_number(float value) { return std::stod(shortest_text(value)); }
+double json_number(float value) { return std::stod(tools::shortest_text(value)); }
 
 // CSV field: quoted when it holds a comma, a quote or a line break.
 std::string csv_field(const std::string& text) {
@@ -60,7 +60,7 @@ std::string score_csv(std::span<const ScoreRow> rows) {
         text += csv_field(row.signal);
         for (float value : {s.duration_s, s.extra_changes_per_s, s.changes_per_s, s.error_rate, s.miss_rate}) {
             text += ',';
-            text += shortest_text(value);
+            text += tools::shortest_text(value);
         }
         text += '\n';
     }

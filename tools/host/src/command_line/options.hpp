@@ -1,0 +1,40 @@
+#pragma once
+// The command line: a command, its file arguments and its options.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line/note_commands.hpp"
+#include "gui/gui_options.hpp"
+#include "render/layout.hpp"
+#include "render/stress.hpp"
+#include "vorel/tools/outcome.hpp"
+
+namespace host {
+
+enum class Command { Help, Info, Render, StateSave, StateLoad, Gui, Stress };
+
+struct Options {
+    Command command = Command::Help;
+    std::vector<std::string> files;  // the plug-in first, then the command's other files
+    std::optional<uint32_t> rate;
+    uint32_t block = 512;
+    bool vary_blocks = false;
+    bool trim_latency = false;
+    LayoutChoice layout = LayoutChoice::MatchFile;
+    std::optional<std::string> signal;
+    std::optional<std::string> state;
+    std::vector<std::string> sets;
+    std::vector<NoteCommand> notes;
+    bool print = false;
+    std::optional<std::string> resave;
+    GuiOptions gui;
+    StressOptions stress;
+};
+
+tools::Outcome<Options> parse_options(const std::vector<std::string>& arguments);
+
+extern const char* const k_usage;
+
+}  // namespace host

@@ -1,0 +1,37 @@
+#pragma once
+// Runs a whole file through an activated plug-in on an audio thread of its
+// own, in blocks, with note events at their sample positions, while the main
+// thread serves the plug-in's requests and shows the progress.
+#include <cstdint>
+#include <vector>
+
+#include "command_line/note_commands.hpp"
+#include "session/plugin.hpp"
+#include "vorel/tools/host_context.hpp"
+#include "vorel/tools/outcome.hpp"
+
+namespace host {
+
+struct RenderRequest {
+    std::vector<float> input;  // interleaved, input_channels per frame
+    uint32_t input_channels = 1;
+    uint32_t output_channels = 1;
+    double sample_rate = 48000.0;
+    uint32_t max_block = 512;
+    bool vary_blocks = false;
+    // Drops the first `latency` output frames and runs as many silent frames
+    // after the input, so that the output lines up with the input.
+    bool trim_latency = false;
+    std::vector<NoteEvent> notes;
+};
+
+struct Rendered {
+    std::vector<float> output;  // interleaved, output_channels per frame
+    uint32_t latency = 0;
+    uint64_t frames_processed = 0;
+    double seconds = 0.0;  // wall-clock time spent in the process loop
+};
+
+tools::Outcome<Rendered> render(Plugin& plugin, tools::HostContext& host, const RenderRequest& request);
+
+}  // namespace host
