@@ -12,7 +12,7 @@
 #include <imgui.h>
 
 #include "framework/param_setter.hpp"
-#include "vorel/plugin/editor_link.hpp"
+#include "vorel/link/editor_link.hpp"
 #include "vorel/ui/vorel_editor.hpp"
 
 namespace vorel::test {

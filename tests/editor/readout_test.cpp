@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_harness.hpp"
-#include "note_readout.hpp"
+#include "vorel/ui/note_readout.hpp"
 #include "vorel/ui/readout.hpp"
 
 namespace vorel::test {

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "input_queue.hpp"
+#include "window/input_queue.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "vorel/plugin/vorel_params.hpp"
+#include "vorel/link/vorel_params.hpp"
 #include "vorel_fixture.hpp"
 
 namespace vorel {

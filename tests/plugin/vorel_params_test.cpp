@@ -2,7 +2,7 @@
 // between a writer and the audio thread's single try.
 #include <gtest/gtest.h>
 
-#include "vorel/plugin/vorel_params.hpp"
+#include "vorel/link/vorel_params.hpp"
 
 namespace vorel {
 namespace {

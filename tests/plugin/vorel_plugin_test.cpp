@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "vorel/plugin/vorel_plugin.hpp"
+#include "vorel/shell/vorel_plugin.hpp"
 #include "vorel/tools/event_lists.hpp"
 
 namespace vorel {

@@ -10,7 +10,7 @@
 
 #include "framework/plugin_state.hpp"
 #include "framework/state_stream.hpp"
-#include "vorel/plugin/vorel_params.hpp"
+#include "vorel/link/vorel_params.hpp"
 
 namespace {
 

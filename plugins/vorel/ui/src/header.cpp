@@ -6,7 +6,7 @@
 
 #include "choice.hpp"
 #include "controls.hpp"
-#include "pitch_panel.hpp"
+#include "vorel/ui/pitch_panel.hpp"
 #include "ui/button.hpp"
 #include "ui/layout.hpp"
 #include "ui/palette.hpp"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "dsp/notes.hpp"
-#include "pitch_panel.hpp"
+#include "vorel/ui/pitch_panel.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"

@@ -1,4 +1,4 @@
-#include "note_readout.hpp"
+#include "vorel/ui/note_readout.hpp"
 
 #include <cstdio>
 

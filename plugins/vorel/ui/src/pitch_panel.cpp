@@ -1,4 +1,4 @@
-#include "pitch_panel.hpp"
+#include "vorel/ui/pitch_panel.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "ui/frame_client.hpp"
-#include "vorel/plugin/vorel_params.hpp"
+#include "vorel/link/vorel_params.hpp"
 
 namespace vorel {
 

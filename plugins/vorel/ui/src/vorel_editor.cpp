@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "editor_frame.hpp"
+#include "vorel/ui/editor_frame.hpp"
 #include "ui/fonts.hpp"
 #include "ui/theme.hpp"
 #include "vorel/ui/readout.hpp"

@@ -7,7 +7,7 @@
 #include "controls.hpp"
 #include "gain_canvas.hpp"
 #include "header.hpp"
-#include "note_readout.hpp"
+#include "vorel/ui/note_readout.hpp"
 #include "resize_grip.hpp"
 #include "ui/card.hpp"
 #include "ui/gradient.hpp"

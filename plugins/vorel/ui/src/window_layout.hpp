@@ -3,7 +3,7 @@
 // and snap beside the gain canvas), controls card, separator and hint line.
 #include <optional>
 
-#include "editor_frame.hpp"
+#include "vorel/ui/editor_frame.hpp"
 #include "ui/frame_client.hpp"
 
 namespace vorel {

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "vorel/core/settings.hpp"
-#include "vorel/plugin/vorel_params.hpp"
+#include "vorel/link/vorel_params.hpp"
 #include "vorel/ui/editor_state.hpp"
 
 namespace vorel {

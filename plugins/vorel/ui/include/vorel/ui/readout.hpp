@@ -3,7 +3,7 @@
 // ballistics of the display: a rise shows at once, a fall is at most 3 dB per
 // snapshot received.
 #include "vorel/core/engine_snapshot.hpp"
-#include "vorel/plugin/snapshot_queue.hpp"
+#include "vorel/link/snapshot_queue.hpp"
 
 namespace vorel {
 

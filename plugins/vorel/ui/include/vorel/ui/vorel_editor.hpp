@@ -6,7 +6,7 @@
 
 #include "framework/param_setter.hpp"
 #include "ui/frame_client.hpp"
-#include "vorel/plugin/editor_link.hpp"
+#include "vorel/link/editor_link.hpp"
 #include "vorel/ui/edited_values.hpp"
 #include "vorel/ui/editor_state.hpp"
 #include "vorel/ui/item_rects.hpp"

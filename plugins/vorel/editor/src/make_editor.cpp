@@ -1,0 +1,16 @@
+#include "vorel/editor/make_editor.hpp"
+
+#include <memory>
+
+#include "window/window_editor.hpp"
+#include "vorel/ui/vorel_editor.hpp"
+
+namespace vorel {
+
+std::unique_ptr<framework::Editor> make_editor(EditorLink link, framework::ParamSetter& setter,
+                                               framework::EditorHost& host) {
+    framework::EditorSize& size = link.params->editor_size;
+    return ui::make_window_editor(size, host, std::make_unique<VorelEditor>(std::move(link), setter));
+}
+
+}  // namespace vorel

@@ -1,0 +1,61 @@
+#pragma once
+// Vorel on the framework: builds the engine on activation (outside the plug-in
+// lock, swapped in under it), and per piece of a
+// block turns the parameters into settings, feeds the engine the piece's note
+// events and frames, and publishes a snapshot for the editor every
+// snapshot_interval samples.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "framework/module.hpp"
+#include "framework/plugin.hpp"
+#include "vorel/link/editor_link.hpp"
+#include "held_keys.hpp"
+#include "vorel/link/snapshot_queue.hpp"
+#include "vorel/core/engine.hpp"
+#include "vorel/link/vorel_params.hpp"
+
+namespace vorel {
+
+class VorelPlugin final : public framework::Plugin {
+public:
+    explicit VorelPlugin(const framework::Services& services);
+    ~VorelPlugin() override;
+
+    std::unique_ptr<framework::Activation> initialize(const framework::AudioLayout& layout,
+                                                      const framework::BufferConfig& buffer,
+                                                      framework::InitContext& context) override;
+    std::unique_ptr<framework::Activation> commit(std::unique_ptr<framework::Activation> activation,
+                                                  bool was_reset) override;
+    void reset() override;
+    clap_process_status process(framework::AudioBlock& block, framework::NoteEvents& events) override;
+
+    std::span<framework::Param* const> params() override { return param_list_; }
+    std::span<framework::PersistedField* const> fields() override { return field_list_; }
+    framework::Editor* editor() override { return editor_.get(); }
+
+    // What the editor is given: the shared parameters and the snapshot queue.
+    EditorLink editor_link() const { return {params_, snapshots_}; }
+
+private:
+    void dispatch(const framework::NoteEvent& event);
+    // Counts frames towards the snapshot interval and publishes one when it is reached.
+    void count_towards_snapshot(uint64_t frames);
+
+    std::shared_ptr<VorelParams> params_;
+    std::shared_ptr<SnapshotQueue> snapshots_;
+    // Audio thread (and commit, under the plug-in lock): the committed
+    // activation, its engine, and what process keeps between calls.
+    std::unique_ptr<framework::Activation> activation_;
+    Engine* engine_ = nullptr;  // in activation_, null before the first activation
+    Gains last_gains_{};
+    HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
+    uint64_t samples_since_snapshot_ = 0;
+    uint64_t snapshot_interval_ = 1600;
+    std::array<framework::Param*, k_param_count> param_list_;
+    std::array<framework::PersistedField*, 2> field_list_;
+    std::unique_ptr<framework::Editor> editor_;
+};
+
+}  // namespace vorel

@@ -1,0 +1,124 @@
+#include "vorel/shell/vorel_plugin.hpp"
+
+#include <algorithm>
+
+#include "dsp/saturating_cast.hpp"
+#include "vorel/editor/make_editor.hpp"
+
+namespace vorel {
+namespace {
+
+constexpr float k_snapshots_per_second = 30.0f;
+
+// One activation's engine, built and set up on the main thread, and what
+// commit hands the audio side with it.
+struct EngineActivation final : framework::Activation {
+    explicit EngineActivation(Engine built) : engine(std::move(built)) {}
+    void reset() override { engine.reset(); }
+
+    Engine engine;
+    Gains gains{};  // the gains the engine was set up with
+    uint64_t snapshot_interval = 0;
+};
+
+}  // namespace
+
+VorelPlugin::VorelPlugin(const framework::Services& services)
+    : params_(std::make_shared<VorelParams>()),
+      snapshots_(std::make_shared<SnapshotQueue>()),
+      param_list_(params_->all()),
+      field_list_(params_->fields()) {
+    editor_ = make_editor(editor_link(), services.setter, services.editor_host);
+}
+
+VorelPlugin::~VorelPlugin() = default;
+
+// The audio thread owns last_gains_, so the main thread waits for the drawn
+// gains instead of falling back to them.
+std::unique_ptr<framework::Activation> VorelPlugin::initialize(const framework::AudioLayout& layout,
+                                                               const framework::BufferConfig& buffer,
+                                                               framework::InitContext& context) {
+    auto created = Engine::create(buffer.sample_rate, layout.channels);
+    if (!created) return nullptr;
+    auto activation = std::make_unique<EngineActivation>(std::move(created).value());
+    const Settings settings = build_settings(*params_, params_->gains_lock.read());
+    if (!activation->engine.apply(settings)) return nullptr;
+    activation->gains = settings.gains;
+    // Whole samples: truncated, below 0 and NaN give 0.
+    activation->snapshot_interval = dsp::saturating_cast<uint64_t>(buffer.sample_rate / k_snapshots_per_second);
+    context.set_latency(activation->engine.latency());
+    return activation;
+}
+
+std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<framework::Activation> activation,
+                                                           bool was_reset) {
+    auto& next = static_cast<EngineActivation&>(*activation);
+    engine_ = &next.engine;
+    last_gains_ = next.gains;
+    snapshot_interval_ = next.snapshot_interval;
+    if (was_reset) samples_since_snapshot_ = 0;
+    activation_.swap(activation);
+    return activation;
+}
+
+void VorelPlugin::reset() {
+    if (engine_) engine_->reset();
+    held_keys_.clear();
+    samples_since_snapshot_ = 0;
+}
+
+clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework::NoteEvents& events) {
+    if (!engine_) return clap_abi::process_continue_if_not_quiet;
+    if (block.channels.empty()) return clap_abi::process_continue;
+
+    const Settings settings = build_settings(*params_, last_gains_);
+    last_gains_ = settings.gains;
+    (void)engine_->apply(settings);  // an invalid record leaves the previous one in force
+
+    // The engine runs each span between note events, and between snapshots, as one block.
+    float* const left = block.channels[0];
+    float* const right = block.channels.size() > 1 ? block.channels[1] : nullptr;
+    auto pending = events.next();
+    for (uint32_t from = 0; from < block.frames;) {
+        while (pending && pending->timing <= from) {
+            dispatch(*pending);
+            pending = events.next();
+        }
+        const uint64_t to_snapshot =
+            snapshot_interval_ > samples_since_snapshot_ ? snapshot_interval_ - samples_since_snapshot_ : 1;
+        uint32_t to = pending ? std::min(pending->timing, block.frames) : block.frames;
+        to = static_cast<uint32_t>(std::min<uint64_t>(to, from + to_snapshot));
+        float* const right_span = right != nullptr ? right + from : nullptr;
+        engine_->process({left + from, right_span, left + from, right_span}, to - from);
+        count_towards_snapshot(to - from);
+        from = to;
+    }
+    return clap_abi::process_continue;
+}
+
+// A release that names its key lets go of that key whatever its channel; one
+// with key -1 (or MIDI's all-notes-off) lets go of every held key it matches.
+void VorelPlugin::dispatch(const framework::NoteEvent& event) {
+    if (event.kind == framework::NoteEvent::Kind::NoteOn && event.velocity > 0.0f) {
+        held_keys_.press(event.address);
+        engine_->note_on(event.note);
+        return;
+    }
+    const HeldKeys::Keys released = held_keys_.release(event.address);
+    if (!event.any_key()) {
+        engine_->note_off(event.note);
+        return;
+    }
+    for (std::size_t key = 0; key < released.size(); ++key) {
+        if (released.test(key)) engine_->note_off(static_cast<uint8_t>(key));
+    }
+}
+
+void VorelPlugin::count_towards_snapshot(uint64_t frames) {
+    samples_since_snapshot_ += frames;
+    if (samples_since_snapshot_ < snapshot_interval_) return;
+    snapshots_->publish(engine_->snapshot());
+    samples_since_snapshot_ = 0;
+}
+
+}  // namespace vorel
