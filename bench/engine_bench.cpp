@@ -43,8 +43,9 @@ std::vector<float> bass_tone(float rate, float fundamental_hz, float amplitude) 
 vorel::Settings settings_for(Load load) {
     vorel::Settings s;
     if (load == Load::Idle) return s;  // the defaults: a flat shape, audio source
-    s.source = load == Load::FixedNote ? vorel::Source::Note : load == Load::Gliding ? vorel::Source::Midi
-                                                                                     : vorel::Source::Audio;
+    s.source = load == Load::FixedNote ? vorel::Source::Note
+               : load == Load::Gliding ? vorel::Source::Midi
+                                       : vorel::Source::Audio;
     s.pitch.note = 29;  // F1, 43.65 Hz: band 32.5 sits near 1.4 kHz
     s.harmonics = 32;
     s.gains.fill(-6.0f);
@@ -61,8 +62,11 @@ template <class Engine>
 class Player {
 public:
     Player(float rate, Load load)
-        : engine_(Engine::create(rate, 2).value()), load_(load), tone_(bass_tone(rate, 43.65f, amplitude_for(load))),
-          left_(k_block), right_(k_block) {
+        : engine_(Engine::create(rate, 2).value()),
+          load_(load),
+          tone_(bass_tone(rate, 43.65f, amplitude_for(load))),
+          left_(k_block),
+          right_(k_block) {
         static_cast<void>(engine_.apply(settings_for(load)));
         engine_.reset();
         // Past the lookahead and the gain glide, so that the bands are on and settled.

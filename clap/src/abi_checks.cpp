@@ -7,8 +7,7 @@
 #include "clap_abi/clap.hpp"
 
 #define CHECK_SIZE(type, bytes) static_assert(sizeof(type) == (bytes), #type " size")
-#define CHECK_AT(type, field, at) \
-    static_assert(offsetof(type, field) == (at), #type "::" #field " offset")
+#define CHECK_AT(type, field, at) static_assert(offsetof(type, field) == (at), #type "::" #field " offset")
 
 static_assert(sizeof(void*) == 8, "only 64-bit targets are supported");
 static_assert(sizeof(bool) == 1, "CLAP's bool is one byte");

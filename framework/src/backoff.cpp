@@ -12,8 +12,8 @@
 namespace framework {
 namespace {
 
-constexpr unsigned k_spin_rounds = 6;    // 1, 2, 4 ... 32 pauses
-constexpr unsigned k_yield_rounds = 4;   // then a few yields of the thread
+constexpr unsigned k_spin_rounds = 6;   // 1, 2, 4 ... 32 pauses
+constexpr unsigned k_yield_rounds = 4;  // then a few yields of the thread
 
 }  // namespace
 

@@ -14,14 +14,12 @@ Size unpack(uint64_t word) { return {static_cast<uint32_t>(word >> 32), static_c
 uint32_t scaled_side(uint32_t side, double scale) {
     const double value = std::round(side * scale);
     if (!(value > 0.0)) return 0;  // NaN too
-    if (value >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
-        return std::numeric_limits<uint32_t>::max();
+    if (value >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
     return static_cast<uint32_t>(value);
 }
 
 bool is_u32(const nlohmann::json& value) {
-    return value.is_number_unsigned() &&
-           value.get<uint64_t>() <= std::numeric_limits<uint32_t>::max();
+    return value.is_number_unsigned() && value.get<uint64_t>() <= std::numeric_limits<uint32_t>::max();
 }
 
 }  // namespace

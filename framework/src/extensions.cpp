@@ -36,8 +36,7 @@ Result guarded(Call call, Result on_failure) {
 
 uint32_t audio_ports_count(const clap_plugin_t*, bool) { return 1; }
 
-bool audio_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input,
-                     clap_audio_port_info_t* info) {
+bool audio_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_audio_port_info_t* info) {
     if (index != 0 || info == nullptr) return false;
     const Instance& instance = self(plugin);
     const AudioLayout& layout = instance.layout();
@@ -78,15 +77,13 @@ bool layouts_get(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_c
 
 bool layouts_select(const clap_plugin_t* plugin, clap_id id) { return self(plugin).select_layout(id); }
 
-constexpr clap_plugin_audio_ports_config_t k_audio_ports_config{layouts_count, layouts_get,
-                                                                layouts_select};
+constexpr clap_plugin_audio_ports_config_t k_audio_ports_config{layouts_count, layouts_get, layouts_select};
 
 // ---- note ports
 
 uint32_t note_ports_count(const clap_plugin_t*, bool is_input) { return is_input ? 1 : 0; }
 
-bool note_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input,
-                    clap_note_port_info_t* info) {
+bool note_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info) {
     if (index != 0 || !is_input || info == nullptr) return false;
     info->id = 0;
     info->supported_dialects = clap_abi::note_dialect_clap | clap_abi::note_dialect_midi;
@@ -99,9 +96,7 @@ constexpr clap_plugin_note_ports_t k_note_ports{note_ports_count, note_ports_get
 
 // ---- params
 
-uint32_t params_count(const clap_plugin_t* plugin) {
-    return static_cast<uint32_t>(self(plugin).params().size());
-}
+uint32_t params_count(const clap_plugin_t* plugin) { return static_cast<uint32_t>(self(plugin).params().size()); }
 
 bool params_get_info(const clap_plugin_t* plugin, uint32_t index, clap_param_info_t* info) {
     const auto params = self(plugin).params();
@@ -125,8 +120,7 @@ bool params_get_value(const clap_plugin_t* plugin, clap_id id, double* value) {
     return true;
 }
 
-bool params_value_to_text(const clap_plugin_t* plugin, clap_id id, double value, char* out,
-                          uint32_t capacity) {
+bool params_value_to_text(const clap_plugin_t* plugin, clap_id id, double value, char* out, uint32_t capacity) {
     const Param* param = self(plugin).find_param(id);
     const double normalized = param != nullptr ? param->from_host(value) : 0.0;
     if (param == nullptr || out == nullptr || capacity == 0 || std::isnan(normalized)) return false;
@@ -150,8 +144,7 @@ bool params_text_to_value(const clap_plugin_t* plugin, clap_id id, const char* t
         false);
 }
 
-void params_flush(const clap_plugin_t* plugin, const clap_input_events_t* in,
-                  const clap_output_events_t* out) {
+void params_flush(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out) {
     self(plugin).flush_params(in, out);
 }
 
@@ -259,11 +252,21 @@ bool gui_hide(const clap_plugin_t* plugin) {
     return editor != nullptr && editor->hide();
 }
 
-constexpr clap_plugin_gui_t k_gui{gui_is_api_supported, gui_get_preferred_api, gui_create,
-                                  gui_destroy,          gui_set_scale,         gui_get_size,
-                                  gui_refuse,           gui_get_resize_hints,  gui_adjust_size,
-                                  gui_set_size,         gui_set_parent,        gui_set_transient,
-                                  gui_suggest_title,    gui_show,              gui_hide};
+constexpr clap_plugin_gui_t k_gui{gui_is_api_supported,
+                                  gui_get_preferred_api,
+                                  gui_create,
+                                  gui_destroy,
+                                  gui_set_scale,
+                                  gui_get_size,
+                                  gui_refuse,
+                                  gui_get_resize_hints,
+                                  gui_adjust_size,
+                                  gui_set_size,
+                                  gui_set_parent,
+                                  gui_set_transient,
+                                  gui_suggest_title,
+                                  gui_show,
+                                  gui_hide};
 
 #if !defined(_WIN32)
 void timer_fired(const clap_plugin_t* plugin, clap_id timer_id) {
@@ -283,8 +286,7 @@ bool plugin_init(const clap_plugin_t* plugin) { return self(plugin).init(); }
 
 void plugin_destroy(const clap_plugin_t* plugin) { delete &self(plugin); }
 
-bool plugin_activate(const clap_plugin_t* plugin, double sample_rate, uint32_t min_frames,
-                     uint32_t max_frames) {
+bool plugin_activate(const clap_plugin_t* plugin, double sample_rate, uint32_t min_frames, uint32_t max_frames) {
     return guarded([&] { return self(plugin).activate(sample_rate, min_frames, max_frames); }, false);
 }
 
@@ -298,9 +300,7 @@ clap_process_status plugin_process(const clap_plugin_t* plugin, const clap_proce
     return self(plugin).process(*process);
 }
 
-const void* plugin_get_extension(const clap_plugin_t* plugin, const char* id) {
-    return self(plugin).extension(id);
-}
+const void* plugin_get_extension(const clap_plugin_t* plugin, const char* id) { return self(plugin).extension(id); }
 
 void plugin_on_main_thread(const clap_plugin_t* plugin) {
     if (Editor* editor = editor_of(plugin)) editor->on_main_thread();
@@ -309,9 +309,18 @@ void plugin_on_main_thread(const clap_plugin_t* plugin) {
 }  // namespace
 
 clap_plugin_t make_clap_plugin(const clap_plugin_descriptor_t& descriptor, Instance* instance) {
-    return {&descriptor,         instance,           plugin_init,          plugin_destroy,
-            plugin_activate,     plugin_deactivate,  plugin_start_processing, plugin_stop_processing,
-            plugin_reset,        plugin_process,     plugin_get_extension, plugin_on_main_thread};
+    return {&descriptor,
+            instance,
+            plugin_init,
+            plugin_destroy,
+            plugin_activate,
+            plugin_deactivate,
+            plugin_start_processing,
+            plugin_stop_processing,
+            plugin_reset,
+            plugin_process,
+            plugin_get_extension,
+            plugin_on_main_thread};
 }
 
 const void* Instance::extension(const char* id) const {

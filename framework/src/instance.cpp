@@ -22,8 +22,7 @@ bool usable_output(const clap_process_t& process) {
 
 }  // namespace
 
-const clap_plugin_t* create_instance(const Definition& definition, const clap_host_t* host,
-                                     const char* plugin_id) {
+const clap_plugin_t* create_instance(const Definition& definition, const clap_host_t* host, const char* plugin_id) {
     if (host == nullptr || plugin_id == nullptr) return nullptr;
     if (std::strcmp(plugin_id, definition.descriptor.id) != 0) return nullptr;
     try {
@@ -166,8 +165,8 @@ void Instance::copy_input_to_output(const clap_process_t& process) const {
     }
 }
 
-clap_process_status Instance::run_piece(const clap_process_t& process, uint32_t first_event,
-                                        uint32_t end_event, uint32_t start, uint32_t end) {
+clap_process_status Instance::run_piece(const clap_process_t& process, uint32_t first_event, uint32_t end_event,
+                                        uint32_t start, uint32_t end) {
     apply_param_events(process.in_events, first_event, end_event);
 
     std::array<float*, k_max_channels> channels{};

@@ -23,9 +23,7 @@ public:
     ~Instance();
 
     const clap_plugin_t* clap() const { return &plugin_; }
-    static Instance& of(const clap_plugin_t* plugin) {
-        return *static_cast<Instance*>(plugin->plugin_data);
-    }
+    static Instance& of(const clap_plugin_t* plugin) { return *static_cast<Instance*>(plugin->plugin_data); }
 
     // Lifecycle (instance.cpp)
     bool init();
@@ -71,8 +69,8 @@ private:
     bool initialize(InitContext& context, bool reset);
     void report_latency(const InitContext& context);
     void copy_input_to_output(const clap_process_t& process) const;
-    clap_process_status run_piece(const clap_process_t& process, uint32_t first_event,
-                                  uint32_t end_event, uint32_t start, uint32_t end);
+    clap_process_status run_piece(const clap_process_t& process, uint32_t first_event, uint32_t end_event,
+                                  uint32_t start, uint32_t end);
     void apply_param_events(const clap_input_events_t* in, uint32_t first, uint32_t end);
     void hand_over_edits(const clap_output_events_t* out, uint32_t time);
     void request_flush() const;

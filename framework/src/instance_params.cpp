@@ -17,9 +17,14 @@ bool push_gesture(const clap_output_events_t* out, uint32_t time, uint16_t type,
 
 bool push_value(const clap_output_events_t* out, uint32_t time, clap_id param, double value) {
     constexpr int16_t k_any = -1;
-    const clap_event_param_value_t event{
-        header_of(sizeof(clap_event_param_value_t), time, clap_abi::event_param_value),
-        param, nullptr, -1, k_any, k_any, k_any, value};
+    const clap_event_param_value_t event{header_of(sizeof(clap_event_param_value_t), time, clap_abi::event_param_value),
+                                         param,
+                                         nullptr,
+                                         -1,
+                                         k_any,
+                                         k_any,
+                                         k_any,
+                                         value};
     return out->try_push(out, &event.header);
 }
 
@@ -58,12 +63,8 @@ void Instance::hand_over_edits(const clap_output_events_t* out, uint32_t time) {
             case ParamEdit::Kind::Begin:
                 push_gesture(out, time, clap_abi::event_param_gesture_begin, edit->param);
                 break;
-            case ParamEdit::Kind::Value:
-                push_value(out, time, edit->param, param->to_host(edit->normalized));
-                break;
-            case ParamEdit::Kind::End:
-                push_gesture(out, time, clap_abi::event_param_gesture_end, edit->param);
-                break;
+            case ParamEdit::Kind::Value: push_value(out, time, edit->param, param->to_host(edit->normalized)); break;
+            case ParamEdit::Kind::End: push_gesture(out, time, clap_abi::event_param_gesture_end, edit->param); break;
         }
     }
 }

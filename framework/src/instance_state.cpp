@@ -5,8 +5,7 @@
 namespace framework {
 
 bool Instance::save_state(const clap_ostream_t& stream) const {
-    const PluginState state =
-        capture_state(definition_.descriptor.version, params(), plugin_object_->fields());
+    const PluginState state = capture_state(definition_.descriptor.version, params(), plugin_object_->fields());
     return write_state_blob(stream, write_state_document(state));
 }
 

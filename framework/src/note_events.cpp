@@ -21,10 +21,10 @@ std::optional<NoteEvent> from_clap_note(const clap_event_header_t& header, NoteE
     const bool wildcard = note->key < 0;
     if (wildcard && kind == NoteEvent::Kind::NoteOn) return std::nullopt;
     const NoteAddress address{note->port_index < 0 ? int16_t{-1} : note->port_index,
-                              note->channel < 0 ? int16_t{-1} : note->channel,
-                              wildcard ? int16_t{-1} : note->key, note->note_id < 0 ? -1 : note->note_id};
-    return NoteEvent{kind, wildcard ? uint8_t{0} : static_cast<uint8_t>(note->key),
-                     static_cast<float>(note->velocity), header.time, address};
+                              note->channel < 0 ? int16_t{-1} : note->channel, wildcard ? int16_t{-1} : note->key,
+                              note->note_id < 0 ? -1 : note->note_id};
+    return NoteEvent{kind, wildcard ? uint8_t{0} : static_cast<uint8_t>(note->key), static_cast<float>(note->velocity),
+                     header.time, address};
 }
 
 std::optional<NoteEvent> from_midi(const clap_event_header_t& header) {

@@ -45,13 +45,12 @@ std::optional<int32_t> parse_integer(std::string_view text) {
         magnitude = std::min<int64_t>(magnitude * 10 + (c - '0'), int64_t{1} << 32);
     }
     const int64_t value = negative ? -magnitude : magnitude;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string_view without_suffix(std::string_view text, std::string_view suffix) {
-    if (!suffix.empty() && text.size() >= suffix.size() &&
-        text.substr(text.size() - suffix.size()) == suffix)
+    if (!suffix.empty() && text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix)
         text.remove_suffix(suffix.size());
     return text;
 }
@@ -79,9 +78,7 @@ uint32_t Param::flags() const {
 
 double Param::normalized() const { return modulated_normalized(); }
 
-double Param::modulated_normalized() const {
-    return clamp01(unmodulated_normalized() + modulation());
-}
+double Param::modulated_normalized() const { return clamp01(unmodulated_normalized() + modulation()); }
 
 void Param::set_normalized(double normalized) {
     if (std::isnan(normalized)) return;
@@ -105,8 +102,7 @@ double Param::from_host(double host_value) const {
 
 // ---- FloatParam
 
-FloatParam::FloatParam(std::string id, std::string name, FloatRange range, float default_value,
-                       std::string unit)
+FloatParam::FloatParam(std::string id, std::string name, FloatRange range, float default_value, std::string unit)
     : ValueParam(std::move(id), std::move(name), 0, 0, default_value), range_(range), unit_(std::move(unit)) {}
 
 double FloatParam::normalize(float plain) const {
@@ -123,9 +119,7 @@ float FloatParam::in_range(float plain) const {
     return std::isfinite(plain) ? std::clamp(plain, range_.min, range_.max) : default_value();
 }
 
-std::string FloatParam::text(double normalized) const {
-    return decimal_text(plain_at(normalized)) + unit_;
-}
+std::string FloatParam::text(double normalized) const { return decimal_text(plain_at(normalized)) + unit_; }
 
 std::optional<double> FloatParam::parse(std::string_view text) const {
     text = trim(without_suffix(trim(text), trim(unit_)));
@@ -136,8 +130,8 @@ std::optional<double> FloatParam::parse(std::string_view text) const {
 
 // ---- IntParam
 
-IntParam::IntParam(std::string id, std::string name, int32_t min, int32_t max,
-                   int32_t default_value, std::optional<IntText> custom_text)
+IntParam::IntParam(std::string id, std::string name, int32_t min, int32_t max, int32_t default_value,
+                   std::optional<IntText> custom_text)
     : ValueParam(std::move(id), std::move(name), static_cast<uint32_t>(max - min), 0, default_value),
       min_(min),
       max_(max),
@@ -148,9 +142,7 @@ double IntParam::normalize(int32_t plain) const {
     return clamp01((static_cast<double>(plain) - min_) / step_count());
 }
 
-int32_t IntParam::plain_at(double normalized) const {
-    return round_to_i32(min_ + normalized * step_count());
-}
+int32_t IntParam::plain_at(double normalized) const { return round_to_i32(min_ + normalized * step_count()); }
 
 int32_t IntParam::in_range(int32_t plain) const { return std::clamp(plain, min_, max_); }
 
@@ -173,10 +165,8 @@ std::optional<double> IntParam::parse(std::string_view text) const {
 
 // ---- EnumParam
 
-EnumParam::EnumParam(std::string id, std::string name, std::span<const EnumVariant> variants,
-                     int32_t default_index)
-    : ValueParam(std::move(id), std::move(name), static_cast<uint32_t>(variants.size() - 1), 0,
-                 default_index),
+EnumParam::EnumParam(std::string id, std::string name, std::span<const EnumVariant> variants, int32_t default_index)
+    : ValueParam(std::move(id), std::move(name), static_cast<uint32_t>(variants.size() - 1), 0, default_index),
       variants_(variants) {}
 
 double EnumParam::normalize(int32_t index) const {
@@ -184,9 +174,7 @@ double EnumParam::normalize(int32_t index) const {
     return clamp01(static_cast<double>(index) / step_count());
 }
 
-int32_t EnumParam::plain_at(double normalized) const {
-    return round_to_i32(normalized * step_count());
-}
+int32_t EnumParam::plain_at(double normalized) const { return round_to_i32(normalized * step_count()); }
 
 int32_t EnumParam::in_range(int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < variants_.size() ? index : default_value();

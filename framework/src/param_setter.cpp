@@ -4,12 +4,9 @@
 
 namespace framework {
 
-ParamSetter::ParamSetter(std::function<void()> request_flush)
-    : request_flush_(std::move(request_flush)) {}
+ParamSetter::ParamSetter(std::function<void()> request_flush) : request_flush_(std::move(request_flush)) {}
 
-void ParamSetter::begin_set(const Param& param) {
-    queue({ParamEdit::Kind::Begin, param.clap_id(), 0.0});
-}
+void ParamSetter::begin_set(const Param& param) { queue({ParamEdit::Kind::Begin, param.clap_id(), 0.0}); }
 
 void ParamSetter::set_normalized(Param& param, double normalized) {
     param.set_normalized(normalized);

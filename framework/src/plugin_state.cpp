@@ -29,8 +29,7 @@ std::string value_json(const ParamValue& value) {
 
 template <class Value, class Write>
 std::string object_json(std::vector<std::pair<std::string, Value>> members, Write write) {
-    std::sort(members.begin(), members.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string text = "{";
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (i > 0) text += ',';
@@ -53,8 +52,7 @@ std::optional<int32_t> as_i32(const json& value) {
         if (fits_i32(v)) return static_cast<int32_t>(v);
     } else if (value.is_number_float()) {
         const double v = value.get<double>();
-        if (std::trunc(v) == v && v >= std::numeric_limits<int32_t>::min() &&
-            v <= std::numeric_limits<int32_t>::max())
+        if (std::trunc(v) == v && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
             return static_cast<int32_t>(v);
     }
     return std::nullopt;
@@ -89,8 +87,7 @@ PluginState capture_state(std::string version, std::span<Param* const> params,
 }
 
 std::string write_state_document(const PluginState& state) {
-    return "{\"version\":" + json_string(state.version) +
-           ",\"params\":" + object_json(state.params, value_json) +
+    return "{\"version\":" + json_string(state.version) + ",\"params\":" + object_json(state.params, value_json) +
            ",\"fields\":" + object_json(state.fields, json_string) + "}";
 }
 
@@ -120,11 +117,10 @@ std::optional<PluginState> parse_state_document(std::string_view text) {
     return state;
 }
 
-void apply_state(const PluginState& state, std::span<Param* const> params,
-                 std::span<PersistedField* const> fields) {
+void apply_state(const PluginState& state, std::span<Param* const> params, std::span<PersistedField* const> fields) {
     for (const auto& member : state.params) {
-        const auto param = std::find_if(params.begin(), params.end(),
-                                        [&](const Param* p) { return p->id() == member.first; });
+        const auto param =
+            std::find_if(params.begin(), params.end(), [&](const Param* p) { return p->id() == member.first; });
         if (param != params.end()) (void)(*param)->load_value(member.second);
     }
     for (const auto& member : state.fields) {

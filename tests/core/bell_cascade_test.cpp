@@ -47,11 +47,13 @@ void expect_matches_run_band(CascadeKernel kernel, uint32_t seed) {
         CascadeLanes lanes;
         for (std::size_t b = 0; b < bands; ++b) {
             const float gain = random() % 4 == 0 ? -0.0f : std::uniform_real_distribution<float>(-30.0f, 18.0f)(random);
-            coefficients[b] = bell_coefficients(48000.0f, std::uniform_real_distribution<float>(20.0f, 21000.0f)(random),
-                                                std::uniform_real_distribution<float>(0.5f, 300.0f)(random), gain);
+            coefficients[b] =
+                bell_coefficients(48000.0f, std::uniform_real_distribution<float>(20.0f, 21000.0f)(random),
+                                  std::uniform_real_distribution<float>(0.5f, 300.0f)(random), gain);
             lanes.set_coefficients(b, coefficients[b]);
             for (unsigned c = 0; c < 2; ++c) {
-                states[b][c] = random() % 3 == 0 ? BandState{} : BandState{awkward_sample(random), awkward_sample(random)};
+                states[b][c] =
+                    random() % 3 == 0 ? BandState{} : BandState{awkward_sample(random), awkward_sample(random)};
                 lanes.set_state(b, c, states[b][c]);
             }
         }
@@ -102,7 +104,8 @@ TEST(BellCascade, InPlaceGivesTheSameFrames) {
     for (dsp::Frame& f : x) f = {awkward_sample(random), awkward_sample(random)};
     cascade_kernel()(a, 37, x.data(), y.data(), x.size());
     cascade_kernel()(b, 37, x.data(), x.data(), x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_TRUE(same(x[i].left, y[i].left) && same(x[i].right, y[i].right)) << i;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_TRUE(same(x[i].left, y[i].left) && same(x[i].right, y[i].right)) << i;
 }
 
 }  // namespace

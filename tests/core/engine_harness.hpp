@@ -26,11 +26,14 @@ inline std::size_t frames(float rate, float seconds) { return static_cast<std::s
 inline std::vector<float> sine(float rate, float hz, float amplitude, std::size_t count) {
     std::vector<float> x(count);
     const double step = 2.0 * std::numbers::pi * hz / rate;
-    for (std::size_t i = 0; i < count; ++i) x[i] = amplitude * static_cast<float>(std::sin(step * static_cast<double>(i)));
+    for (std::size_t i = 0; i < count; ++i)
+        x[i] = amplitude * static_cast<float>(std::sin(step * static_cast<double>(i)));
     return x;
 }
 
-inline void append(std::vector<float>& to, const std::vector<float>& more) { to.insert(to.end(), more.begin(), more.end()); }
+inline void append(std::vector<float>& to, const std::vector<float>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
 
 // Both channels carry x; returns the left output.
 inline std::vector<float> run(Engine& engine, const std::vector<float>& x) {
@@ -43,7 +46,8 @@ inline std::vector<float> run(Engine& engine, const std::vector<float>& x) {
 inline double amplitude(const std::vector<float>& y, std::size_t begin, std::size_t end, float hz, float rate) {
     std::complex<double> sum = 0.0;
     const double step = 2.0 * std::numbers::pi * hz / rate;
-    for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(y[i]) * std::polar(1.0, -step * static_cast<double>(i));
+    for (std::size_t i = begin; i < end; ++i)
+        sum += static_cast<double>(y[i]) * std::polar(1.0, -step * static_cast<double>(i));
     return 2.0 * std::abs(sum) / static_cast<double>(end - begin);
 }
 

@@ -16,10 +16,10 @@ TEST(EngineCreate, RejectsRatesAndChannelCountsRateFirst) {
         const char* error;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case c : {Case{7999.0f, 2, "unsupported sample rate"}, Case{768001.0f, 2, "unsupported sample rate"},
-                         Case{nan, 2, "unsupported sample rate"}, Case{0.0f, 0, "unsupported sample rate"},
-                         Case{48000.0f, 3, "unsupported channel count"},
-                         Case{48000.0f, 0, "unsupported channel count"}}) {
+    for (const Case c :
+         {Case{7999.0f, 2, "unsupported sample rate"}, Case{768001.0f, 2, "unsupported sample rate"},
+          Case{nan, 2, "unsupported sample rate"}, Case{0.0f, 0, "unsupported sample rate"},
+          Case{48000.0f, 3, "unsupported channel count"}, Case{48000.0f, 0, "unsupported channel count"}}) {
         const auto created = Engine::create(c.rate, c.channels);
         ASSERT_FALSE(created.has_value()) << c.rate << " Hz, " << c.channels;
         EXPECT_EQ(std::string(created.error()), c.error) << c.rate << " Hz, " << c.channels;
@@ -32,9 +32,9 @@ TEST(EngineCreate, LatencyIsOneAnalysisWindowAtEveryRate) {
         unsigned channels;
         uint32_t latency;
     };
-    for (const Case c : {Case{8000.0f, 1, 537}, Case{44100.0f, 2, 2961}, Case{48000.0f, 2, 3224},
-                         Case{88200.0f, 2, 5925}, Case{96000.0f, 1, 6448}, Case{192000.0f, 2, 12896},
-                         Case{768000.0f, 2, 51584}}) {
+    for (const Case c :
+         {Case{8000.0f, 1, 537}, Case{44100.0f, 2, 2961}, Case{48000.0f, 2, 3224}, Case{88200.0f, 2, 5925},
+          Case{96000.0f, 1, 6448}, Case{192000.0f, 2, 12896}, Case{768000.0f, 2, 51584}}) {
         auto created = Engine::create(c.rate, c.channels);
         ASSERT_TRUE(created.has_value()) << c.rate;
         const Engine& engine = created.value();

@@ -28,66 +28,65 @@ TEST_P(EffectiveGain, ShapesAndLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     GainLaw, EffectiveGain,
-    ::testing::Values(
-        EffectiveCase{"defaults_flat", [](Settings&) {}, 5, 0.0f},
-        EffectiveCase{"tilt_pivots_on_fundamental", [](Settings& s) { s.tilt = 3.0f; }, 1, 0.0f},
-        EffectiveCase{"tilt_per_octave_k2", [](Settings& s) { s.tilt = 3.0f; }, 2, 3.0f},
-        EffectiveCase{"tilt_per_octave_k3", [](Settings& s) { s.tilt = 3.0f; }, 3, 4.7549f},
-        EffectiveCase{"tilt_per_octave_k32",
-                      [](Settings& s) {
-                          s.harmonics = 32;
-                          s.tilt = 3.0f;
-                      },
-                      32, 15.0f},
-        EffectiveCase{"odd_raised", [](Settings& s) { s.odd_even = 6.0f; }, 1, 3.0f},
-        EffectiveCase{"even_lowered", [](Settings& s) { s.odd_even = 6.0f; }, 4, -3.0f},
-        EffectiveCase{"negative_odd_even_reverses", [](Settings& s) { s.odd_even = -6.0f; }, 7, -3.0f},
-        EffectiveCase{"limited_to_plus_18",
-                      [](Settings& s) {
-                          s.harmonics = 32;
-                          s.gains[31] = 12.0f;
-                          s.tilt = 12.0f;
-                      },
-                      32, 18.0f},
-        EffectiveCase{"fundamental_below_limit",
-                      [](Settings& s) {
-                          s.gains[0] = 12.0f;
-                          s.tilt = 12.0f;
-                      },
-                      1, 12.0f},
-        EffectiveCase{"limited_to_minus_30",
-                      [](Settings& s) {
-                          s.gains.fill(-24.0f);
-                          s.tilt = -12.0f;
-                          s.odd_even = 12.0f;
-                      },
-                      2, -30.0f},
-        EffectiveCase{"odd_inside_limits",
-                      [](Settings& s) {
-                          s.gains.fill(-24.0f);
-                          s.tilt = -12.0f;
-                          s.odd_even = 12.0f;
-                      },
-                      1, -18.0f},
-        EffectiveCase{"beyond_shaped_harmonics",
-                      [](Settings& s) {
-                          s.harmonics = 8;
-                          s.gains[8] = -12.0f;
-                      },
-                      9, 0.0f},
-        EffectiveCase{"last_shaped_harmonic",
-                      [](Settings& s) {
-                          s.harmonics = 8;
-                          s.gains[7] = -12.0f;
-                      },
-                      8, -12.0f},
-        EffectiveCase{"harmonic_0", [](Settings& s) { s.gains.fill(-6.0f); }, 0, 0.0f},
-        EffectiveCase{"harmonic_33",
-                      [](Settings& s) {
-                          s.harmonics = 32;
-                          s.tilt = 6.0f;
-                      },
-                      33, 0.0f}),
+    ::testing::Values(EffectiveCase{"defaults_flat", [](Settings&) {}, 5, 0.0f},
+                      EffectiveCase{"tilt_pivots_on_fundamental", [](Settings& s) { s.tilt = 3.0f; }, 1, 0.0f},
+                      EffectiveCase{"tilt_per_octave_k2", [](Settings& s) { s.tilt = 3.0f; }, 2, 3.0f},
+                      EffectiveCase{"tilt_per_octave_k3", [](Settings& s) { s.tilt = 3.0f; }, 3, 4.7549f},
+                      EffectiveCase{"tilt_per_octave_k32",
+                                    [](Settings& s) {
+                                        s.harmonics = 32;
+                                        s.tilt = 3.0f;
+                                    },
+                                    32, 15.0f},
+                      EffectiveCase{"odd_raised", [](Settings& s) { s.odd_even = 6.0f; }, 1, 3.0f},
+                      EffectiveCase{"even_lowered", [](Settings& s) { s.odd_even = 6.0f; }, 4, -3.0f},
+                      EffectiveCase{"negative_odd_even_reverses", [](Settings& s) { s.odd_even = -6.0f; }, 7, -3.0f},
+                      EffectiveCase{"limited_to_plus_18",
+                                    [](Settings& s) {
+                                        s.harmonics = 32;
+                                        s.gains[31] = 12.0f;
+                                        s.tilt = 12.0f;
+                                    },
+                                    32, 18.0f},
+                      EffectiveCase{"fundamental_below_limit",
+                                    [](Settings& s) {
+                                        s.gains[0] = 12.0f;
+                                        s.tilt = 12.0f;
+                                    },
+                                    1, 12.0f},
+                      EffectiveCase{"limited_to_minus_30",
+                                    [](Settings& s) {
+                                        s.gains.fill(-24.0f);
+                                        s.tilt = -12.0f;
+                                        s.odd_even = 12.0f;
+                                    },
+                                    2, -30.0f},
+                      EffectiveCase{"odd_inside_limits",
+                                    [](Settings& s) {
+                                        s.gains.fill(-24.0f);
+                                        s.tilt = -12.0f;
+                                        s.odd_even = 12.0f;
+                                    },
+                                    1, -18.0f},
+                      EffectiveCase{"beyond_shaped_harmonics",
+                                    [](Settings& s) {
+                                        s.harmonics = 8;
+                                        s.gains[8] = -12.0f;
+                                    },
+                                    9, 0.0f},
+                      EffectiveCase{"last_shaped_harmonic",
+                                    [](Settings& s) {
+                                        s.harmonics = 8;
+                                        s.gains[7] = -12.0f;
+                                    },
+                                    8, -12.0f},
+                      EffectiveCase{"harmonic_0", [](Settings& s) { s.gains.fill(-6.0f); }, 0, 0.0f},
+                      EffectiveCase{"harmonic_33",
+                                    [](Settings& s) {
+                                        s.harmonics = 32;
+                                        s.tilt = 6.0f;
+                                    },
+                                    33, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TargetGains, DefaultsAreFlat) {

@@ -65,11 +65,11 @@ bool same(const EngineSnapshot& a, const EngineSnapshot& b) {
 // How a case drives the engines.
 struct Drive {
     std::size_t largest_block = 4096;
-    bool midi_notes = false;       // notes at random frames, some at block starts
-    bool changes = false;          // a new random shape and output stage now and then
-    bool source_changes = false;   // the source moves between all three now and then
-    bool state_load = false;       // both engines re-created half-way, as a state load does
-    bool frame_by_frame = false;   // the block engine is also driven one frame at a time
+    bool midi_notes = false;      // notes at random frames, some at block starts
+    bool changes = false;         // a new random shape and output stage now and then
+    bool source_changes = false;  // the source moves between all three now and then
+    bool state_load = false;      // both engines re-created half-way, as a state load does
+    bool frame_by_frame = false;  // the block engine is also driven one frame at a time
 };
 
 struct Case {
@@ -188,16 +188,16 @@ private:
                 }
             } else {
                 // In place, as the plug-in's buffers are.
-                engine_->process({got_left.data() + from, got_right.data() + from, got_left.data() + from,
-                                  got_right.data() + from},
-                                 to - from);
+                engine_->process(
+                    {got_left.data() + from, got_right.data() + from, got_left.data() + from, got_right.data() + from},
+                    to - from);
             }
             from = to;
         }
         for (std::size_t i = 0; i < size; ++i) {
             ASSERT_TRUE(same(got_left[i], want_left[i]) && same(got_right[i], want_right[i]))
-                << "frame " << position + i << ": " << got_left[i] << " " << got_right[i] << " want "
-                << want_left[i] << " " << want_right[i];
+                << "frame " << position + i << ": " << got_left[i] << " " << got_right[i] << " want " << want_left[i]
+                << " " << want_right[i];
         }
         ASSERT_TRUE(same(engine_->snapshot(), reference_->snapshot())) << "snapshot after frame " << position + size;
     }

@@ -39,53 +39,52 @@ constexpr const char* k_bad_note = "Note out of range";
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Validation,
-    ::testing::Values(
-        ValidationCase{"defaults", [](Settings&) {}, nullptr},
-        ValidationCase{"tilt_at_top", [](Settings& s) { s.tilt = 12.0f; }, nullptr},
-        ValidationCase{"tilt_just_above", [](Settings& s) { s.tilt = 12.000001f; }, k_out_of_range},
-        ValidationCase{"tilt_nan", [](Settings& s) { s.tilt = k_nan; }, k_non_finite},
-        ValidationCase{"negative_nan_output", [](Settings& s) { s.output = -k_nan; }, k_non_finite},
-        ValidationCase{"infinite_mix", [](Settings& s) { s.mix = -k_inf; }, k_non_finite},
-        // Finiteness is checked before the note, the note before the ranges.
-        ValidationCase{"infinite_gain_and_bad_note",
-                       [](Settings& s) {
-                           s.gains[31] = k_inf;
-                           s.pitch.note = 100;
-                       },
-                       k_non_finite},
-        ValidationCase{"bad_note_and_bad_range",
-                       [](Settings& s) {
-                           s.pitch.note = 11;
-                           s.width = 60.0f;
-                       },
-                       k_bad_note},
-        ValidationCase{"note_11", [](Settings& s) { s.pitch.note = 11; }, k_bad_note},
-        ValidationCase{"note_12", [](Settings& s) { s.pitch.note = 12; }, nullptr},
-        ValidationCase{"note_72", [](Settings& s) { s.pitch.note = 72; }, nullptr},
-        ValidationCase{"note_73", [](Settings& s) { s.pitch.note = 73; }, k_bad_note},
-        ValidationCase{"harmonics_7", [](Settings& s) { s.harmonics = 7; }, k_out_of_range},
-        ValidationCase{"harmonics_8", [](Settings& s) { s.harmonics = 8; }, nullptr},
-        ValidationCase{"harmonics_32", [](Settings& s) { s.harmonics = 32; }, nullptr},
-        ValidationCase{"harmonics_33", [](Settings& s) { s.harmonics = 33; }, k_out_of_range},
-        ValidationCase{"gate_top", [](Settings& s) { s.gate = -20.0f; }, nullptr},
-        ValidationCase{"gate_bottom", [](Settings& s) { s.gate = -60.0f; }, nullptr},
-        ValidationCase{"gate_above", [](Settings& s) { s.gate = -19.9f; }, k_out_of_range},
-        ValidationCase{"gain_bottom", [](Settings& s) { s.gains[0] = -24.0f; }, nullptr},
-        ValidationCase{"last_gain_above", [](Settings& s) { s.gains[31] = 12.5f; }, k_out_of_range},
-        ValidationCase{"between_bottom", [](Settings& s) { s.between = -24.0f; }, nullptr},
-        ValidationCase{"between_below", [](Settings& s) { s.between = -24.5f; }, k_out_of_range},
-        ValidationCase{"width_below", [](Settings& s) { s.width = 4.9f; }, k_out_of_range},
-        ValidationCase{"smooth_negative_zero", [](Settings& s) { s.smooth = -0.0f; }, nullptr},
-        ValidationCase{"smooth_above", [](Settings& s) { s.smooth = 100.5f; }, k_out_of_range},
-        ValidationCase{"mix_below", [](Settings& s) { s.mix = -0.1f; }, k_out_of_range},
-        ValidationCase{"odd_even_below", [](Settings& s) { s.odd_even = -12.5f; }, k_out_of_range},
-        // Unchecked fields accept any value.
-        ValidationCase{"unknown_source_and_scale",
-                       [](Settings& s) {
-                           s.source = static_cast<Source>(9);
-                           s.pitch.scale = static_cast<Scale>(7);
-                       },
-                       nullptr}),
+    ::testing::Values(ValidationCase{"defaults", [](Settings&) {}, nullptr},
+                      ValidationCase{"tilt_at_top", [](Settings& s) { s.tilt = 12.0f; }, nullptr},
+                      ValidationCase{"tilt_just_above", [](Settings& s) { s.tilt = 12.000001f; }, k_out_of_range},
+                      ValidationCase{"tilt_nan", [](Settings& s) { s.tilt = k_nan; }, k_non_finite},
+                      ValidationCase{"negative_nan_output", [](Settings& s) { s.output = -k_nan; }, k_non_finite},
+                      ValidationCase{"infinite_mix", [](Settings& s) { s.mix = -k_inf; }, k_non_finite},
+                      // Finiteness is checked before the note, the note before the ranges.
+                      ValidationCase{"infinite_gain_and_bad_note",
+                                     [](Settings& s) {
+                                         s.gains[31] = k_inf;
+                                         s.pitch.note = 100;
+                                     },
+                                     k_non_finite},
+                      ValidationCase{"bad_note_and_bad_range",
+                                     [](Settings& s) {
+                                         s.pitch.note = 11;
+                                         s.width = 60.0f;
+                                     },
+                                     k_bad_note},
+                      ValidationCase{"note_11", [](Settings& s) { s.pitch.note = 11; }, k_bad_note},
+                      ValidationCase{"note_12", [](Settings& s) { s.pitch.note = 12; }, nullptr},
+                      ValidationCase{"note_72", [](Settings& s) { s.pitch.note = 72; }, nullptr},
+                      ValidationCase{"note_73", [](Settings& s) { s.pitch.note = 73; }, k_bad_note},
+                      ValidationCase{"harmonics_7", [](Settings& s) { s.harmonics = 7; }, k_out_of_range},
+                      ValidationCase{"harmonics_8", [](Settings& s) { s.harmonics = 8; }, nullptr},
+                      ValidationCase{"harmonics_32", [](Settings& s) { s.harmonics = 32; }, nullptr},
+                      ValidationCase{"harmonics_33", [](Settings& s) { s.harmonics = 33; }, k_out_of_range},
+                      ValidationCase{"gate_top", [](Settings& s) { s.gate = -20.0f; }, nullptr},
+                      ValidationCase{"gate_bottom", [](Settings& s) { s.gate = -60.0f; }, nullptr},
+                      ValidationCase{"gate_above", [](Settings& s) { s.gate = -19.9f; }, k_out_of_range},
+                      ValidationCase{"gain_bottom", [](Settings& s) { s.gains[0] = -24.0f; }, nullptr},
+                      ValidationCase{"last_gain_above", [](Settings& s) { s.gains[31] = 12.5f; }, k_out_of_range},
+                      ValidationCase{"between_bottom", [](Settings& s) { s.between = -24.0f; }, nullptr},
+                      ValidationCase{"between_below", [](Settings& s) { s.between = -24.5f; }, k_out_of_range},
+                      ValidationCase{"width_below", [](Settings& s) { s.width = 4.9f; }, k_out_of_range},
+                      ValidationCase{"smooth_negative_zero", [](Settings& s) { s.smooth = -0.0f; }, nullptr},
+                      ValidationCase{"smooth_above", [](Settings& s) { s.smooth = 100.5f; }, k_out_of_range},
+                      ValidationCase{"mix_below", [](Settings& s) { s.mix = -0.1f; }, k_out_of_range},
+                      ValidationCase{"odd_even_below", [](Settings& s) { s.odd_even = -12.5f; }, k_out_of_range},
+                      // Unchecked fields accept any value.
+                      ValidationCase{"unknown_source_and_scale",
+                                     [](Settings& s) {
+                                         s.source = static_cast<Source>(9);
+                                         s.pitch.scale = static_cast<Scale>(7);
+                                     },
+                                     nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

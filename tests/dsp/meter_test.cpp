@@ -27,9 +27,8 @@ TEST(Meter, WindowLasts85MsAndNeverFewerThan64Samples) {
         float ms;
         std::size_t length;
     };
-    for (const Case c : {Case{8000, k_window_ms, 680}, Case{44100, k_window_ms, 3748},
-                         Case{48000, k_window_ms, 4080}, Case{96000, k_window_ms, 8160},
-                         Case{500, k_window_ms, 64}, Case{48000, 0.0f, 64}}) {
+    for (const Case c : {Case{8000, k_window_ms, 680}, Case{44100, k_window_ms, 3748}, Case{48000, k_window_ms, 4080},
+                         Case{96000, k_window_ms, 8160}, Case{500, k_window_ms, 64}, Case{48000, 0.0f, 64}}) {
         EXPECT_EQ(Meter(c.rate, c.ms).window_length(), c.length) << c.rate << " Hz, " << c.ms << " ms";
     }
 }

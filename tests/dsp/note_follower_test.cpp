@@ -36,10 +36,18 @@ protected:
         const auto commands = follower_.moves();
         return {commands.begin(), commands.end()};
     }
-    std::vector<PitchMove> onset(const Detection& d) { return moves([&] { follower_.onset(d); }); }
-    std::vector<PitchMove> hop(const Detection& d) { return moves([&] { follower_.hop(d); }); }
-    std::vector<PitchMove> note_on(uint8_t n) { return moves([&] { follower_.note_on(n); }); }
-    std::vector<PitchMove> note_off(uint8_t n) { return moves([&] { follower_.note_off(n); }); }
+    std::vector<PitchMove> onset(const Detection& d) {
+        return moves([&] { follower_.onset(d); });
+    }
+    std::vector<PitchMove> hop(const Detection& d) {
+        return moves([&] { follower_.hop(d); });
+    }
+    std::vector<PitchMove> note_on(uint8_t n) {
+        return moves([&] { follower_.note_on(n); });
+    }
+    std::vector<PitchMove> note_off(uint8_t n) {
+        return moves([&] { follower_.note_off(n); });
+    }
 
     // Feeds `count` hops of one detection and returns the 1-based hop that made
     // a move, or 0 when none did.
@@ -76,16 +84,14 @@ TEST_F(NoteFollowerTest, ANewNoteMustPersistForItsHopCount) {
         int hops;
     };
     const Case cases[] = {
-        {false, 45.0f, 48.0f, 8},   // 40 ms
-        {false, 45.0f, 44.0f, 8},
-        {false, 45.0f, 57.8f, 8},   // 0.8 off an octave is a new note
-        {false, 57.0f, 45.0f, 16},  // octave down, 80 ms
-        {false, 45.0f, 33.4f, 16},  // 0.4 off an octave is still one
-        {false, 45.0f, 57.0f, 40},  // octave up, 200 ms
-        {false, 45.0f, 68.6f, 40},  // two octaves up, within tolerance
-        {true, 45.0f, 48.0f, 2},    // with bends every new note takes two detections
-        {true, 45.0f, 57.0f, 2},
-        {true, 57.0f, 45.0f, 2},
+        {false, 45.0f, 48.0f, 8},                             // 40 ms
+        {false, 45.0f, 44.0f, 8},  {false, 45.0f, 57.8f, 8},  // 0.8 off an octave is a new note
+        {false, 57.0f, 45.0f, 16},                            // octave down, 80 ms
+        {false, 45.0f, 33.4f, 16},                            // 0.4 off an octave is still one
+        {false, 45.0f, 57.0f, 40},                            // octave up, 200 ms
+        {false, 45.0f, 68.6f, 40},                            // two octaves up, within tolerance
+        {true, 45.0f, 48.0f, 2},                              // with bends every new note takes two detections
+        {true, 45.0f, 57.0f, 2},   {true, 57.0f, 45.0f, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " bends " << c.bends);

@@ -55,9 +55,9 @@ TEST_F(PitchDetectorTest, KeyLockSnapsToTheKey) {
     };
     const Case cases[] = {
         {110.0f, Scale::Major, 45, 45.0f},
-        {113.0f, Scale::Major, 45, 45.0f},   // 45.47: A is nearer than A#, which is out of the key
-        {87.31f, Scale::Root, 29, 41.0f},    // F2: the octave comes from the audio
-        {174.61f, Scale::Root, 29, 53.0f},   // F3
+        {113.0f, Scale::Major, 45, 45.0f},  // 45.47: A is nearer than A#, which is out of the key
+        {87.31f, Scale::Root, 29, 41.0f},   // F2: the octave comes from the audio
+        {174.61f, Scale::Root, 29, 53.0f},  // F3
     };
     for (const Case& c : cases) {
         detector_.reset();

@@ -34,9 +34,9 @@ TEST(TestSignals, NamesOrderAndLengths) {
         std::size_t at_44k1;
     };
     const Expected expected[] = {
-        {"growl", 192000, 176400},      {"hard growl", 192000, 176400}, {"wobble", 192000, 176400},
-        {"reese", 192000, 176400},      {"formant", 192000, 176400},    {"808 slide", 153600, 141120},
-        {"layered", 192000, 176400},    {"noise riser", 144000, 132300},
+        {"growl", 192000, 176400},   {"hard growl", 192000, 176400},  {"wobble", 192000, 176400},
+        {"reese", 192000, 176400},   {"formant", 192000, 176400},     {"808 slide", 153600, 141120},
+        {"layered", 192000, 176400}, {"noise riser", 144000, 132300},
     };
     const std::vector<TestSignal> signals_44k1 = dsp::test_signals(44100.0f);
     ASSERT_EQ(signals_48k().size(), std::size(expected));

@@ -46,9 +46,7 @@ public:
     const std::vector<float>& samples() const { return samples_; }
 
 private:
-    std::size_t frames(float seconds) const {
-        return static_cast<std::size_t>(std::lround(seconds * sample_rate_));
-    }
+    std::size_t frames(float seconds) const { return static_cast<std::size_t>(std::lround(seconds * sample_rate_)); }
 
     float sample_rate_;
     std::vector<float> samples_;

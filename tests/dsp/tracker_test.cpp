@@ -93,12 +93,9 @@ TEST(TrackerGeometry, MatchesTheTableAtEverySampleRate) {
         uint32_t new_note, octave_down, octave_up, quiet;
     };
     const Case cases[] = {
-        {8000.0f, 1, 267, 537, 537, 40, 8, 16, 40, 4},
-        {44100.0f, 7, 210, 423, 2961, 31, 8, 16, 41, 4},
-        {48000.0f, 8, 200, 403, 3224, 30, 8, 16, 40, 4},
-        {88200.0f, 15, 196, 395, 5925, 29, 8, 16, 41, 4},
-        {96000.0f, 16, 200, 403, 6448, 30, 8, 16, 40, 4},
-        {192000.0f, 32, 200, 403, 12896, 30, 8, 16, 40, 4},
+        {8000.0f, 1, 267, 537, 537, 40, 8, 16, 40, 4},       {44100.0f, 7, 210, 423, 2961, 31, 8, 16, 41, 4},
+        {48000.0f, 8, 200, 403, 3224, 30, 8, 16, 40, 4},     {88200.0f, 15, 196, 395, 5925, 29, 8, 16, 41, 4},
+        {96000.0f, 16, 200, 403, 6448, 30, 8, 16, 40, 4},    {192000.0f, 32, 200, 403, 12896, 30, 8, 16, 40, 4},
         {768000.0f, 128, 200, 403, 51584, 30, 8, 16, 40, 4},
     };
     for (const Case& c : cases) {
@@ -135,7 +132,7 @@ TEST(TrackerGeometry, KeepsItsFloorsForExtremeConfigurations) {
     slow_rate.analysis_rate = 8000.0f;
     const TrackerGeometry tiny = tracker_geometry(100.0f, slow_rate);  // a = 100 Hz: hop 0.5 -> 1
     EXPECT_EQ(tiny.hop, 1u);
-    EXPECT_EQ(tiny.new_note_hops, 4u);   // round(40 / 10)
+    EXPECT_EQ(tiny.new_note_hops, 4u);  // round(40 / 10)
     EXPECT_EQ(tiny.quiet_limit_hops, 2u);
 }
 
@@ -262,8 +259,12 @@ TEST(Tracker, ALegatoNoteIsTakenWhenItHasPersisted) {
 
 TEST(Tracker, AnUpwardOctaveErrorKeepsTheNoteVoiced) {
     TrackerRun run(settings_for(Source::Audio));
-    run.feed(ToneWriter(k_rate).silence(0.1f).note(45.0f, 0.5f, 0.5f).note(57.0f, 0.5f, 0.15f)
-                 .note(45.0f, 0.5f, 0.5f).samples());
+    run.feed(ToneWriter(k_rate)
+                 .silence(0.1f)
+                 .note(45.0f, 0.5f, 0.5f)
+                 .note(57.0f, 0.5f, 0.15f)
+                 .note(45.0f, 0.5f, 0.5f)
+                 .samples());
     // 150 ms of the octave above never reaches the 200 ms needed.
     const auto set_pitches = run.sink.set_pitches();
     ASSERT_EQ(set_pitches.size(), 1u);
@@ -311,8 +312,13 @@ TEST(Tracker, AQuietGapDropsTheNoteAndTheNextPitchRetunesWithoutAnOnset) {
 
 TEST(Tracker, TheFixedNoteFollowsTheGateOnly) {
     TrackerRun run(settings_for(Source::Note, false, 29));
-    run.feed(ToneWriter(k_rate).silence(0.1f).note(45.0f, 0.5f, 0.5f).note(52.0f, 0.5f, 0.5f).silence(0.5f)
-                 .note(60.0f, 0.5f, 0.3f).samples());
+    run.feed(ToneWriter(k_rate)
+                 .silence(0.1f)
+                 .note(45.0f, 0.5f, 0.5f)
+                 .note(52.0f, 0.5f, 0.5f)
+                 .silence(0.5f)
+                 .note(60.0f, 0.5f, 0.3f)
+                 .samples());
     ASSERT_EQ(run.onsets.size(), 2u);
     ASSERT_EQ(run.sink.moves.size(), 2u);  // nothing while a tone keeps sounding
     for (std::size_t i = 0; i < 2; ++i) {

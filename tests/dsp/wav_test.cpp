@@ -146,8 +146,7 @@ TEST(Wav, SamplerPeriodOfRateZeroIsOneSecond) {
 }
 
 TEST(Wav, DecodesPcmAndIgnoresTrailingPartialSamples) {
-    const dsp::Result<dsp::WavData> pcm16 =
-        dsp::read_wav(riff({pcm16_fmt(), chunk("data", {0x00, 0x80, 0x7F})}));
+    const dsp::Result<dsp::WavData> pcm16 = dsp::read_wav(riff({pcm16_fmt(), chunk("data", {0x00, 0x80, 0x7F})}));
     ASSERT_TRUE(pcm16) << pcm16.error();
     EXPECT_EQ(pcm16.value().samples, std::vector<float>{-1.0f});
 
@@ -185,13 +184,9 @@ TEST(Wav, FrameSizeFromClmText) {
 TEST(Wav, WalkRules) {
     // A later "fmt " overwrites, a later "data" replaces, a short "fmt " is skipped,
     // unknown chunks with odd sizes are skipped along with their pad byte.
-    const Bytes bytes = riff({chunk("fmt ", fmt_body(3, 2, 22050, 32)),
-                              chunk("data", {0x00, 0x00, 0x80, 0x3F}),
-                              chunk("junk", {1, 2, 3}),
-                              pcm16_fmt(),
-                              chunk("fmt ", {9, 9, 9, 9}),
-                              chunk("data", {0x00, 0x40, 0x00, 0xC0}),
-                              chunk("smpl", Bytes(12, 0))});
+    const Bytes bytes = riff({chunk("fmt ", fmt_body(3, 2, 22050, 32)), chunk("data", {0x00, 0x00, 0x80, 0x3F}),
+                              chunk("junk", {1, 2, 3}), pcm16_fmt(), chunk("fmt ", {9, 9, 9, 9}),
+                              chunk("data", {0x00, 0x40, 0x00, 0xC0}), chunk("smpl", Bytes(12, 0))});
     const dsp::Result<dsp::WavData> r = dsp::read_wav(bytes);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r.value().channels, 1);

@@ -28,10 +28,10 @@ TEST_F(EditorGainCanvas, AStrokeThatSkipsColumnsDrawsAStraightLineAcrossThem) {
 TEST_F(EditorGainCanvas, GoingBackOverDrawnColumnsRedrawsThemFromTheNewLine) {
     harness.drag(plot().at(2, 12.0f), {plot().at(6, 12.0f), plot().at(4, -24.0f)});
     const Gains g = harness.gains();
-    EXPECT_FLOAT_EQ(g[5], 12.0f);    // harmonic 6: the far end of the stroke
-    EXPECT_FLOAT_EQ(g[4], -6.0f);    // harmonic 5: half-way back from 6 to 4
-    EXPECT_FLOAT_EQ(g[3], -24.0f);   // harmonic 4
-    EXPECT_FLOAT_EQ(g[2], 12.0f);    // harmonic 3, from the first part only
+    EXPECT_FLOAT_EQ(g[5], 12.0f);   // harmonic 6: the far end of the stroke
+    EXPECT_FLOAT_EQ(g[4], -6.0f);   // harmonic 5: half-way back from 6 to 4
+    EXPECT_FLOAT_EQ(g[3], -24.0f);  // harmonic 4
+    EXPECT_FLOAT_EQ(g[2], 12.0f);   // harmonic 3, from the first part only
 }
 
 TEST_F(EditorGainCanvas, DrawnValuesSnapToZeroWithinFourTenthsOfADecibelAndStopAtTheRange) {

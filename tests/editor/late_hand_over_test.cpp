@@ -22,8 +22,7 @@ struct Delay {
 constexpr Delay k_delays[] = {{"every frame", 1}, {"every 5 frames", 5}, {"never", 0}};
 
 // One begin, then only values, then one end, all for `id`; the last value.
-std::string last_value_of_one_gesture(const std::vector<ParamEdit>& edits, VorelParams& params,
-                                      const std::string& id) {
+std::string last_value_of_one_gesture(const std::vector<ParamEdit>& edits, VorelParams& params, const std::string& id) {
     const Lines lines = describe(edits, params);
     EXPECT_GE(lines.size(), 3u);
     if (lines.size() < 3) return "";
@@ -146,8 +145,10 @@ TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
         {"Enter", [](EditorHarness& h) { h.tap_key(ImGuiKey_Enter); }, 7.5f, false},
         {"Tab", [](EditorHarness& h) { h.tap_key(ImGuiKey_Tab); }, 7.5f, true},
         {"a click elsewhere",
-         [](EditorHarness& h) { h.click({h.item("canvas").min.x + 2.0f, h.item("canvas").min.y + 2.0f}); }, 7.5f,
-         false},
+         [](EditorHarness& h) {
+             h.click({h.item("canvas").min.x + 2.0f, h.item("canvas").min.y + 2.0f});
+         },
+         7.5f, false},
         {"Escape", [](EditorHarness& h) { h.tap_key(ImGuiKey_Escape); }, 0.0f, false},
     };
     for (const Case& c : cases) {

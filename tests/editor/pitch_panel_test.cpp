@@ -48,12 +48,9 @@ TEST_F(EditorPitchPanel, DetailButtonTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {Source::Note, {false, Scale::Off, 29}, "F1"},
-        {Source::Note, {true, Scale::Major, 72}, "C5"},
-        {Source::Audio, {false, Scale::Major, 29}, "F MAJ"},
-        {Source::Audio, {false, Scale::Minor, 33}, "A MIN"},
-        {Source::Audio, {false, Scale::Root, 41}, "F ROOT"},
-        {Source::Audio, {true, Scale::Off, 29}, "BENDS"},
+        {Source::Note, {false, Scale::Off, 29}, "F1"},       {Source::Note, {true, Scale::Major, 72}, "C5"},
+        {Source::Audio, {false, Scale::Major, 29}, "F MAJ"}, {Source::Audio, {false, Scale::Minor, 33}, "A MIN"},
+        {Source::Audio, {false, Scale::Root, 41}, "F ROOT"}, {Source::Audio, {true, Scale::Off, 29}, "BENDS"},
         {Source::Audio, {false, Scale::Off, 29}, "KEY OFF"},
     };
     for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch), c.text);
@@ -111,8 +108,8 @@ TEST_F(EditorPitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
     press_item("Follow bends");
     EXPECT_TRUE(harness.params().get<ParamId::bends>().value());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
-              (std::vector<std::string>{"begin scale", "set scale 0.6667", "end scale", "begin bends",
-                                        "set bends 1", "end bends"}));
+              (std::vector<std::string>{"begin scale", "set scale 0.6667", "end scale", "begin bends", "set bends 1",
+                                        "end bends"}));
 }
 
 TEST_F(EditorPitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {

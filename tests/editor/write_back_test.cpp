@@ -72,19 +72,21 @@ TEST_F(EditorWriteBack, EveryChangedFieldIsSentInTheFixedOrderWithItsNormalizedV
     after.between = -24.0f;
     after.odd_even = -12.0f;
     after.tilt = 12.0f;
-    EXPECT_EQ(run(after, false),
-              (Lines{"begin tilt",     "set tilt 1",          "end tilt",       "begin odd-even",
-                     "set odd-even 0", "end odd-even",        "begin between",  "set between 0",
-                     "end between",    "begin width",         "set width 1",    "end width",
-                     "begin smooth",   "set smooth 0.5",      "end smooth",     "begin gate",
-                     "set gate 0",     "end gate",            "begin mix",      "set mix 0.5",
-                     "end mix",        "begin output",        "set output 0.75", "end output",
-                     "begin harmonics", "set harmonics 0.3333", "end harmonics", "begin snap",
-                     "set snap 0",     "end snap",            "begin bypass",   "set bypass 1",
-                     "end bypass",     "begin source",        "set source 1",   "end source",
-                     "begin note",     "set note 0.4833",     "end note",       "begin scale",
-                     "set scale 1",    "end scale",           "begin bends",    "set bends 1",
-                     "end bends"}));
+    EXPECT_EQ(run(after, false), (Lines{"begin tilt",      "set tilt 1",           "end tilt",
+                                        "begin odd-even",  "set odd-even 0",       "end odd-even",
+                                        "begin between",   "set between 0",        "end between",
+                                        "begin width",     "set width 1",          "end width",
+                                        "begin smooth",    "set smooth 0.5",       "end smooth",
+                                        "begin gate",      "set gate 0",           "end gate",
+                                        "begin mix",       "set mix 0.5",          "end mix",
+                                        "begin output",    "set output 0.75",      "end output",
+                                        "begin harmonics", "set harmonics 0.3333", "end harmonics",
+                                        "begin snap",      "set snap 0",           "end snap",
+                                        "begin bypass",    "set bypass 1",         "end bypass",
+                                        "begin source",    "set source 1",         "end source",
+                                        "begin note",      "set note 0.4833",      "end note",
+                                        "begin scale",     "set scale 1",          "end scale",
+                                        "begin bends",     "set bends 1",          "end bends"}));
 }
 
 TEST_F(EditorWriteBack, AValueThatIsNotANumberCountsAsChanged) {

@@ -20,7 +20,7 @@ struct PaletteColour {
     int at_least;
 };
 constexpr PaletteColour k_palette_colours[] = {
-    {"ACCENT", 0xFF0160, 4 * 26}, {"BG_TOP", 0x141518, 1000},    {"BG_BOTTOM", 0x0E0F11, 1000},
+    {"ACCENT", 0xFF0160, 4 * 26}, {"BG_TOP", 0x141518, 1000},      {"BG_BOTTOM", 0x0E0F11, 1000},
     {"CARD_TOP", 0x222429, 1000}, {"CARD_BOTTOM", 0x191B1F, 1000}, {"WELL", 0x090A0B, 10000},
     {"LINE", 0x2C2F35, 1000},     {"INK", 0xE8E9EC, 20},  // the solid strokes of the large type
 };
@@ -38,8 +38,8 @@ std::optional<Image> read_png(const std::filesystem::path& path) {
     if (bytes.empty()) return std::nullopt;
     Image image;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &image.width,
-                                            &image.height, &channels, 3);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &image.width, &image.height, &channels, 3);
     if (pixels == nullptr) return std::nullopt;
     image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 3);
     stbi_image_free(pixels);

@@ -30,8 +30,7 @@ std::string last_reported_size(const std::string& out) {
 using gui_test::Shown;
 
 Shown show(const std::string& name, const std::vector<std::string>& options) {
-    return gui_test::show(name, options, run_gui,
-                          [](const std::filesystem::path& path) { return path.string(); });
+    return gui_test::show(name, options, run_gui, [](const std::filesystem::path& path) { return path.string(); });
 }
 
 TEST(EditorGui, OpensAtItsDefaultSizeInThePaletteColours) {
@@ -137,8 +136,10 @@ TEST(EditorGui, ALazyHostGetsEveryDragWholeAndAtOnce) {
     };
     const Case cases[] = {
         {"stopped, then playing in large blocks, never flushing",
-         {"--stopped-frames", "30", "--flush-every", "0", "--block", "8192", "--frames", "45"}, true},
-        {"stopped, flushing every 10 frames", {"--stopped-frames", "1000000", "--flush-every", "10", "--frames", "45"},
+         {"--stopped-frames", "30", "--flush-every", "0", "--block", "8192", "--frames", "45"},
+         true},
+        {"stopped, flushing every 10 frames",
+         {"--stopped-frames", "1000000", "--flush-every", "10", "--frames", "45"},
          true},
         {"stopped, never flushing", {"--stopped-frames", "1000000", "--flush-every", "0", "--frames", "30"}, false},
         {"playing, with timers but no fd support", {"--no-fd-support", "--frames", "30"}, true},

@@ -16,7 +16,9 @@ std::vector<std::string> gui_command(const std::vector<std::string>& options) {
     return host_test::wine_command({WINE, WINESERVER, WINE_PREFIX}, command);
 }
 
-host_test::Run run_gui(const std::vector<std::string>& options) { return gui_test::run_on_display(gui_command(options)); }
+host_test::Run run_gui(const std::vector<std::string>& options) {
+    return gui_test::run_on_display(gui_command(options));
+}
 
 bool reports_size(const std::string& out, const std::string& size) {
     return out.rfind("editor: win32, " + size) != std::string::npos;
@@ -37,8 +39,8 @@ struct Shown {
 // closes the host's window as a user does.
 Shown show(const std::string& name, const std::string& size, const std::vector<std::string>& options) {
     const std::filesystem::path path = host_test::work_dir(name) / "editor.png";
-    std::vector<std::string> command = {WINE_GL_SHOT, "--size", size, "--frames", "15", "--close",
-                                        "Vorel - vorel-host", "--out", path.string(), "--"};
+    std::vector<std::string> command = {WINE_GL_SHOT,         "--size", size,          "--frames", "15", "--close",
+                                        "Vorel - vorel-host", "--out",  path.string(), "--"};
     const std::vector<std::string> gui = gui_command(options);
     command.insert(command.end(), gui.begin(), gui.end());
     Shown shown{gui_test::run_on_display(command), gui_test::read_png(path)};
@@ -105,9 +107,10 @@ TEST(EditorGuiWine, TypingIntoAValueFieldTakesTheKeyboard) {
 }
 
 TEST(EditorGuiWine, OpeningAndClosingOneOrSeveralInstances) {
-    for (const std::vector<std::string>& ending :
-         {std::vector<std::string>{"--reopen", "3"}, {"--leave-open"}, {"--close-window-first"},
-          {"--instances", "2", "--reopen", "2"}}) {
+    for (const std::vector<std::string>& ending : {std::vector<std::string>{"--reopen", "3"},
+                                                   {"--leave-open"},
+                                                   {"--close-window-first"},
+                                                   {"--instances", "2", "--reopen", "2"}}) {
         std::vector<std::string> options = {"--frames", "5"};
         options.insert(options.end(), ending.begin(), ending.end());
         const host_test::Run r = run_gui(options);

@@ -76,8 +76,7 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (i >= argc || std::strcmp(argv[i], "--") != 0) return std::nullopt;
     o.command.assign(argv + i + 1, argv + argc);
-    if (o.width == 0 || o.height == 0 || o.frames <= 0 || o.close_title.empty() || o.out.empty() ||
-        o.command.empty()) {
+    if (o.width == 0 || o.height == 0 || o.frames <= 0 || o.close_title.empty() || o.out.empty() || o.command.empty()) {
         return std::nullopt;
     }
     return o;

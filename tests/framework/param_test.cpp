@@ -11,12 +11,10 @@ namespace {
 
 TEST(FrameworkParamId, IsTheStringHashWithTheTopBitCleared) {
     const std::pair<const char*, clap_id> cases[] = {
-        {"source", 1250977819}, {"note", 3387378},        {"scale", 109250890},
-        {"bends", 93622874},    {"tilt", 3560125},        {"odd-even", 1642072824},
-        {"between", 1930849288}, {"width", 113126854},    {"smooth", 1248949678},
-        {"gate", 3165387},      {"mix", 108124},          {"output", 1141971201},
-        {"harmonics", 1727365094}, {"snap", 3534794},     {"bypass", 773352680},
-        {"", 0},
+        {"source", 1250977819},    {"note", 3387378},        {"scale", 109250890},    {"bends", 93622874},
+        {"tilt", 3560125},         {"odd-even", 1642072824}, {"between", 1930849288}, {"width", 113126854},
+        {"smooth", 1248949678},    {"gate", 3165387},        {"mix", 108124},         {"output", 1141971201},
+        {"harmonics", 1727365094}, {"snap", 3534794},        {"bypass", 773352680},   {"", 0},
     };
     for (const auto& [id, expected] : cases) EXPECT_EQ(param_clap_id(id), expected) << id;
 }
@@ -24,7 +22,7 @@ TEST(FrameworkParamId, IsTheStringHashWithTheTopBitCleared) {
 // Whatever arrives, a parameter holds a finite value within its range.
 TEST(FrameworkFloatParam, HoldsOnlyFiniteValuesWithinItsRange) {
     FloatParam p("gain", "Gain", {-12.0f, 12.0f}, 0.5f, " dB");
-    const std::pair<float, float> loads[] = {{30.0f, 12.0f}, {-1.5f, -1.5f}, {-1e38f, -12.0f},
+    const std::pair<float, float> loads[] = {{30.0f, 12.0f}, {-1.5f, -1.5f},   {-1e38f, -12.0f},
                                              {NAN, 0.5f},    {INFINITY, 0.5f}, {-INFINITY, 0.5f}};
     for (const auto& [loaded, held] : loads) {
         EXPECT_TRUE(p.load_value(loaded));

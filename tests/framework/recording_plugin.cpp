@@ -70,8 +70,7 @@ void RecordingPlugin::reset() {
 }
 
 clap_process_status RecordingPlugin::process(framework::AudioBlock& block, framework::NoteEvents& events) {
-    Piece piece{block.frames, block.frames > 0 ? block.channels[0][0] : 0.0f, gain.value(), {},
-                flush_to_zero_on()};
+    Piece piece{block.frames, block.frames > 0 ? block.channels[0][0] : 0.0f, gain.value(), {}, flush_to_zero_on()};
     while (const auto note = events.next()) piece.notes.push_back(*note);
     pieces.push_back(piece);
     for (float* channel : block.channels) {

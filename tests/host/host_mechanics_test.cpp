@@ -24,9 +24,9 @@ TEST(HostMechanics, NotesArriveOnTheirFrameWhateverTheBlocks) {
     const auto dir = host_test::work_dir("notes_on_frames");
     host_test::write_wav_file(dir / "in.wav", host_test::silence(2, k_rate, 3000));
     // On and across block edges of 512, a name, seconds, and notes past the end (never sent).
-    const std::vector<std::string> notes = {"--note-on", "0:36",     "--note-on",  "511:C2", "--note-on", "512:60",
-                                            "--note-on", "1.5s:F1",  "--note-off", "1600:60", "--note-on", "2999:1",
-                                            "--note-on", "3000:40"};
+    const std::vector<std::string> notes = {"--note-on", "0:36",      "--note-on", "511:C2",     "--note-on",
+                                            "512:60",    "--note-on", "1.5s:F1",   "--note-off", "1600:60",
+                                            "--note-on", "2999:1",    "--note-on", "3000:40"};
     const std::vector<std::size_t> expected = {0 + k_probe_latency, 511 + k_probe_latency, 512 + k_probe_latency,
                                                1500 + k_probe_latency};
     struct Case {
@@ -42,7 +42,7 @@ TEST(HostMechanics, NotesArriveOnTheirFrameWhateverTheBlocks) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> command = {VOREL_HOST_EXE, "render", PROBE_PLUGIN, (dir / "in.wav").string(),
-                                             (dir / "out.wav").string()};
+                                            (dir / "out.wav").string()};
         command.insert(command.end(), notes.begin(), notes.end());
         command.insert(command.end(), c.options.begin(), c.options.end());
         const host_test::Run r = run(command);

@@ -78,8 +78,8 @@ dsp::WavData bass_tone(uint32_t sample_rate, std::size_t frames) {
         noise ^= noise >> 17;
         noise ^= noise << 5;
         const float t = static_cast<float>(i) / static_cast<float>(sample_rate);
-        wav.samples[i] = 0.5f * (2.0f * phase - 1.0f) * std::exp(-t) +
-                         0.01f * (static_cast<float>(noise) * 0x1p-32f - 0.5f);
+        wav.samples[i] =
+            0.5f * (2.0f * phase - 1.0f) * std::exp(-t) + 0.01f * (static_cast<float>(noise) * 0x1p-32f - 0.5f);
         phase += 55.0f / static_cast<float>(sample_rate);
         phase -= std::floor(phase);
     }
@@ -91,8 +91,12 @@ bool is_one_error_line(const std::string& err) {
 }
 
 std::vector<std::string> wine_command(const WineSetup& wine, const std::vector<std::string>& windows_command) {
-    std::vector<std::string> command = {"env", "WINEPREFIX=" + wine.prefix, "WINEDEBUG=-all",
-                                        "WINEDLLOVERRIDES=mscoree,mshtml=", "sh", "-c",
+    std::vector<std::string> command = {"env",
+                                        "WINEPREFIX=" + wine.prefix,
+                                        "WINEDEBUG=-all",
+                                        "WINEDLLOVERRIDES=mscoree,mshtml=",
+                                        "sh",
+                                        "-c",
                                         "\"$0\" \"$@\"; status=$?; \"" + wine.wineserver + "\" -w; exit $status",
                                         wine.wine};
     command.insert(command.end(), windows_command.begin(), windows_command.end());

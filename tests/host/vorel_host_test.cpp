@@ -51,8 +51,8 @@ TEST(VorelHost, SameOutputForFixedAndVaryingBlocks) {
     std::vector<std::vector<float>> outputs;
     for (const std::vector<std::string>& blocks :
          {std::vector<std::string>{"--block", "512"}, {"--block", "700", "--vary-blocks"}}) {
-        std::vector<std::string> command = {VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "in.wav").string(),
-                                            (dir / "out.wav").string(), "--stereo"};
+        std::vector<std::string> command = {
+            VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "in.wav").string(), (dir / "out.wav").string(), "--stereo"};
         command.insert(command.end(), common.begin(), common.end());
         command.insert(command.end(), blocks.begin(), blocks.end());
         const host_test::Run r = run(command);
@@ -75,8 +75,9 @@ TEST(VorelHost, ImpulseComesOutOneLatencyLater) {
     impulse.samples[100] = 1.0f;
     host_test::write_wav_file(dir / "in.wav", impulse);
     for (const bool trim : {false, true}) {
-        std::vector<std::string> command = {VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "in.wav").string(),
-                                            (dir / "out.wav").string(), "--set", "bypass=On"};
+        std::vector<std::string> command = {
+            VOREL_HOST_EXE, "render",   VOREL_PLUGIN, (dir / "in.wav").string(), (dir / "out.wav").string(),
+            "--set",        "bypass=On"};
         if (trim) command.push_back("--trim-latency");
         const host_test::Run r = run(command);
         ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -106,8 +107,8 @@ TEST(VorelHost, StateRoundTripIsByteIdentical) {
     host_test::write_wav_file(dir / "in.wav", host_test::bass_tone(44100, 20000));
     const std::string in = (dir / "in.wav").string();
     ASSERT_EQ(run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / "s.wav").string(), "--state", a}).exit_code, 0);
-    ASSERT_EQ(run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / "t.wav").string(), "--set", "tilt=3",
-                   "--set", "note=C2", "--set", "scale=Minor", "--set", "bypass=On"})
+    ASSERT_EQ(run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / "t.wav").string(), "--set", "tilt=3", "--set",
+                   "note=C2", "--set", "scale=Minor", "--set", "bypass=On"})
                   .exit_code,
               0);
     EXPECT_EQ(host_test::file_bytes(dir / "s.wav"), host_test::file_bytes(dir / "t.wav"));
@@ -126,7 +127,8 @@ TEST(VorelHost, PlugInRefusals) {
         {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--set", "source=midi"},
          "the plug-in refused \"midi\" for Pitch source"},
         {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--set", "depth=3"}, "unknown parameter \"depth\""},
-        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--rate", "4000"}, "the plug-in refused to activate (4000 Hz, mono, blocks of 1 to 512 frames)"},
+        {{"render", VOREL_PLUGIN, in, (dir / "o.wav").string(), "--rate", "4000"},
+         "the plug-in refused to activate (4000 Hz, mono, blocks of 1 to 512 frames)"},
         {{"state", "load", VOREL_PLUGIN, (dir / "bad.state").string()}, "refused the state"},
     };
     for (const Case& c : cases) {

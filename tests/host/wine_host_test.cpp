@@ -39,7 +39,8 @@ TEST(WineHost, FailuresAreOneLine) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"info", windows_path(dir / "absent.dll")},
           {"info", windows_path(WINDOWS_HOST_EXE)},
-          {"render", windows_path(WINDOWS_PLUGIN), "--signal", "growl", windows_path(dir / "o.wav"), "--rate", "4000"}}) {
+          {"render", windows_path(WINDOWS_PLUGIN), "--signal", "growl", windows_path(dir / "o.wav"), "--rate",
+           "4000"}}) {
         const host_test::Run r = run_windows(arguments);
         EXPECT_NE(r.exit_code, 0) << arguments[1];
         EXPECT_TRUE(host_test::is_one_error_line(r.err)) << r.err;
@@ -53,8 +54,9 @@ TEST(WineHost, StateRoundTripMatchesLinux) {
     save.insert(save.end(), sets.begin(), sets.end());
     const host_test::Run saved = run_windows(save);
     ASSERT_EQ(saved.exit_code, 0) << saved.err;
-    const host_test::Run loaded = run_windows({"state", "load", windows_path(WINDOWS_PLUGIN),
-                                               windows_path(dir / "win.state"), "--resave", windows_path(dir / "again.state")});
+    const host_test::Run loaded =
+        run_windows({"state", "load", windows_path(WINDOWS_PLUGIN), windows_path(dir / "win.state"), "--resave",
+                     windows_path(dir / "again.state")});
     ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
     EXPECT_EQ(host_test::file_bytes(dir / "win.state"), host_test::file_bytes(dir / "again.state"));
 

@@ -56,9 +56,9 @@ TEST_F(ShellTest, CountsHeapCallsOfThePlugin) {
 TEST_F(ShellTest, ProcessAndResetNeverTouchTheHeap) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
-    const clap_id params[] = {ids::source, ids::note,   ids::scale, ids::bends,     ids::tilt,
-                              ids::odd_even, ids::between, ids::width, ids::smooth, ids::gate,
-                              ids::mix,    ids::output, ids::harmonics, ids::snap, ids::bypass};
+    const clap_id params[] = {ids::source,   ids::note,    ids::scale,     ids::bends,  ids::tilt,
+                              ids::odd_even, ids::between, ids::width,     ids::smooth, ids::gate,
+                              ids::mix,      ids::output,  ids::harmonics, ids::snap,   ids::bypass};
     // Built outside the counted calls: the host's event lists and buffers.
     std::vector<tools::InputEvents> blocks(200);
     for (std::size_t b = 0; b < blocks.size(); ++b) {

@@ -25,8 +25,8 @@ struct TimedNote {
     bool on;
 };
 
-const TimedNote k_notes[] = {{4800, 33, true}, {40000, 36, true}, {40000, 40, true}, {70000, 36, false},
-                             {70001, 40, false}, {90000, 33, false}};
+const TimedNote k_notes[] = {{4800, 33, true},   {40000, 36, true},  {40000, 40, true},
+                             {70000, 36, false}, {70001, 40, false}, {90000, 33, false}};
 
 float tone(uint32_t i) {
     const double phase = 2.0 * std::numbers::pi * 55.0 * i / 48000.0;

@@ -23,15 +23,15 @@ struct Range {
     double max;
 };
 constexpr Range k_ranges[] = {
-    {"tilt", -12, 12},  {"odd-even", -12, 12}, {"between", -24, 12}, {"width", 5, 50},
-    {"smooth", 0, 100}, {"gate", -60, -20},    {"mix", 0, 100},      {"output", -12, 12},
-    {"harmonics", 8, 32}, {"note", 12, 72},
+    {"tilt", -12, 12},  {"odd-even", -12, 12}, {"between", -24, 12}, {"width", 5, 50},     {"smooth", 0, 100},
+    {"gate", -60, -20}, {"mix", 0, 100},       {"output", -12, 12},  {"harmonics", 8, 32}, {"note", 12, 72},
 };
 
 std::string document(const std::string& params, const std::string& editor = "", const std::string& gains = "") {
     std::string fields;
     if (!editor.empty()) fields += R"("editor":")" + test_host::json_escaped(editor) + '"';
-    if (!gains.empty()) fields += std::string(fields.empty() ? "" : ",") + R"("vorel-gains":")" + test_host::json_escaped(gains) + '"';
+    if (!gains.empty())
+        fields += std::string(fields.empty() ? "" : ",") + R"("vorel-gains":")" + test_host::json_escaped(gains) + '"';
     return R"({"version":"0.3.0","params":)" + params + R"(,"fields":{)" + fields + "}}";
 }
 
@@ -107,19 +107,23 @@ TEST_F(ShellTest, ExtremeValuesLoadIntoTheirRangesAndThePluginPlays) {
         {"float above its range", document(R"({"output":{"f32":13}})"), {R"("output":{"f32":12.0})"}},
         {"float below its range", document(R"({"mix":{"f32":-0.5}})"), {R"("mix":{"f32":0.0})"}},
         {"integer at the 32-bit top", document(R"({"harmonics":{"i32":2147483647}})"), {R"("harmonics":{"i32":32})"}},
-        {"integer at the 32-bit bottom", document(R"({"harmonics":{"i32":-2147483648}})"),
+        {"integer at the 32-bit bottom",
+         document(R"({"harmonics":{"i32":-2147483648}})"),
          {R"("harmonics":{"i32":8})"}},
         {"note beyond the pitch range", document(R"({"note":{"i32":127}})"), {R"("note":{"i32":72})"}},
         {"note below zero", document(R"({"note":{"i32":-5}})"), {R"("note":{"i32":12})"}},
-        {"enumeration index without a variant", document(R"({"scale":{"i32":9},"source":{"i32":-1}})"),
+        {"enumeration index without a variant",
+         document(R"({"scale":{"i32":9},"source":{"i32":-1}})"),
          {R"("scale":{"string":"free"})", R"("source":{"string":"audio"})"}},
         {"drawn gain above the range", document("{}", "", gains("13")), {R"("vorel-gains":"[12.0,0.0,)"}},
         {"drawn gain below the range", document("{}", "", gains("0.0", "-25")), {R"(,-24.0,-24.0]")"}},
         {"null gains", document("{}", "", gains("null", "null")), {R"("vorel-gains":"[0.0,0.0,)"}},
-        {"gains beyond single precision", document("{}", "", gains("1e39", "-1e39")),
+        {"gains beyond single precision",
+         document("{}", "", gains("1e39", "-1e39")),
          {R"("vorel-gains":"[12.0,-24.0,)"}},
         {"editor of no size", document("{}", R"({"size":[0,0]})"), {R"({\"size\":[960,610]})"}},
-        {"editor of the largest size", document("{}", R"({"size":[4294967295,4294967295]})"),
+        {"editor of the largest size",
+         document("{}", R"({"size":[4294967295,4294967295]})"),
          {R"({\"size\":[8192,8192]})"}},
         {"editor narrow and tall", document("{}", R"({"size":[100,9000]})"), {R"({\"size\":[960,8192]})"}},
         {"everything at once",
@@ -141,7 +145,8 @@ TEST_F(ShellTest, ExtremeValuesLoadIntoTheirRangesAndThePluginPlays) {
             }
             ASSERT_TRUE(fresh.load(state_blob(c.document))) << name;
             const std::string saved = state_document(fresh.save());
-            for (const std::string& member : c.saved) EXPECT_NE(saved.find(member), std::string::npos) << name << ": " << saved;
+            for (const std::string& member : c.saved)
+                EXPECT_NE(saved.find(member), std::string::npos) << name << ": " << saved;
             expect_usable(fresh, name);
             if (!while_processing) {
                 ASSERT_TRUE(fresh.activate(48000)) << name;
@@ -167,9 +172,9 @@ struct Observed {
 
 Observed observe(const test_host::TestPlugin& plugin) {
     Observed seen;
-    for (clap_id id : {ids::source, ids::note, ids::scale, ids::bends, ids::tilt, ids::odd_even, ids::between,
-                       ids::width, ids::smooth, ids::gate, ids::mix, ids::output, ids::harmonics, ids::snap,
-                       ids::bypass})
+    for (clap_id id :
+         {ids::source, ids::note, ids::scale, ids::bends, ids::tilt, ids::odd_even, ids::between, ids::width,
+          ids::smooth, ids::gate, ids::mix, ids::output, ids::harmonics, ids::snap, ids::bypass})
         seen.values.push_back(plugin.value(id).value_or(NAN));
     const auto* gui = plugin.extension<clap_plugin_gui_t>("clap.gui");
     gui->get_size(plugin.clap(), &seen.width, &seen.height);

@@ -23,10 +23,14 @@ std::string preset(int i) {
     for (int h = 1; h < 32; ++h) gains += ",0.0";
     gains += "]";
     return R"({"version":"0.3.0","params":{"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},)"
-           R"("gate":{"f32":-42.0},"harmonics":{"i32":)" + std::to_string(8 + i % 25) +
+           R"("gate":{"f32":-42.0},"harmonics":{"i32":)" +
+           std::to_string(8 + i % 25) +
            R"(},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},"output":{"f32":0.0},)"
            R"("scale":{"string":"free"},"smooth":{"f32":10.0},"snap":{"bool":true},"source":{"string":")" +
-           (i % 3 == 0 ? "audio" : i % 3 == 1 ? "midi" : "note") + R"("},"tilt":{"f32":)" + tilt +
+           (i % 3 == 0   ? "audio"
+            : i % 3 == 1 ? "midi"
+                         : "note") +
+           R"("},"tilt":{"f32":)" + tilt +
            R"(},"width":{"f32":20.0}},"fields":{"editor":"{\"size\":[1040,650]}","vorel-gains":")" + gains + R"("}})";
 }
 

@@ -38,8 +38,8 @@ TEST_F(ShellTest, WithoutHostExtensionsActivationStillWorks) {
 }
 
 // An impulse comes out one lookahead later while no note is followed.
-std::vector<float> impulse_response(test_host::TestPlugin& p, uint32_t channels, uint32_t channel,
-                                    uint32_t frames, bool in_place) {
+std::vector<float> impulse_response(test_host::TestPlugin& p, uint32_t channels, uint32_t channel, uint32_t frames,
+                                    bool in_place) {
     Channels audio(channels, std::vector<float>(frames, 0.0f));
     audio[channel][0] = 1.0f;
     EXPECT_EQ(p.process(audio, frames, nullptr, nullptr, in_place), clap_abi::process_continue);
@@ -48,10 +48,8 @@ std::vector<float> impulse_response(test_host::TestPlugin& p, uint32_t channels,
 
 void expect_delayed_impulse(const std::vector<float>& out, uint32_t latency) {
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (i == latency)
-            EXPECT_NEAR(out[i], 1.0f, 1e-3f) << i;
-        else
-            EXPECT_NEAR(out[i], 0.0f, 1e-3f) << i;
+        if (i == latency) EXPECT_NEAR(out[i], 1.0f, 1e-3f) << i;
+        else EXPECT_NEAR(out[i], 0.0f, 1e-3f) << i;
     }
 }
 
@@ -143,7 +141,6 @@ TEST_F(ShellTest, TakesNotesInBothDialects) {
     EXPECT_EQ(plugin.process(audio, 512, &events), clap_abi::process_continue);
 }
 
-
 // With the MIDI source a note pressed while another is held glides there
 // (Smooth at 100 ms), while the first note of a phrase jumps at once. With
 // Odd/Even at +12 dB the band on the fundamental lifts it by 6 dB, so a sine
@@ -176,7 +173,8 @@ double gain_on_the_next_note(void (*release)(tools::InputEvents&)) {
         if (block == k_release_block) release(events);
         if (block == k_next_note_block) events.midi(0, 0x93, 52, 100);
         Channels audio(2, std::vector<float>(k_frames));
-        for (uint32_t i = 0; i < k_frames; ++i) audio[0][i] = audio[1][i] = static_cast<float>(input(block * k_frames + i));
+        for (uint32_t i = 0; i < k_frames; ++i)
+            audio[0][i] = audio[1][i] = static_cast<float>(input(block * k_frames + i));
         EXPECT_EQ(p.process(audio, k_frames, &events), clap_abi::process_continue);
         for (uint32_t i = 0; i < k_frames; ++i) {
             const uint32_t n = block * k_frames + i;
@@ -244,14 +242,15 @@ TEST_F(ShellTest, NonFiniteInputSamplesNeverReachTheOutput) {
                     Channels audio(2, std::vector<float>(k_frames));
                     for (uint32_t i = 0; i < k_frames; ++i) {
                         const double t = (block * k_frames + i) / 48000.0;
-                        audio[0][i] = audio[1][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 43.65 * t));
+                        audio[0][i] = audio[1][i] =
+                            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 43.65 * t));
                     }
                     if (block == 2) audio[block % 2][100] = static_cast<float>(bad);
                     ASSERT_EQ(p.process(audio, k_frames, block == 0 ? &events : nullptr), clap_abi::process_continue);
                     for (uint32_t c = 0; c < 2; ++c)
                         for (uint32_t i = 0; i < k_frames; ++i)
-                            ASSERT_TRUE(std::isfinite(audio[c][i]))
-                                << bad << ", bypass " << bypass << ", mix " << mix << ", block " << block << ", frame " << i;
+                            ASSERT_TRUE(std::isfinite(audio[c][i])) << bad << ", bypass " << bypass << ", mix " << mix
+                                                                    << ", block " << block << ", frame " << i;
                 }
             }
         }

@@ -27,11 +27,11 @@ const std::string k_default_params =
     R"("source":{"string":"audio"},"tilt":{"f32":0.0},"width":{"f32":20.0}})";
 
 std::string fields_json(const std::string& editor, const std::string& gains) {
-    return R"({"editor":")" + test_host::json_escaped(editor) + R"(","vorel-gains":")" + test_host::json_escaped(gains) + R"("})";
+    return R"({"editor":")" + test_host::json_escaped(editor) + R"(","vorel-gains":")" +
+           test_host::json_escaped(gains) + R"("})";
 }
 
-const std::string k_default_document = R"({"version":"0.3.0","params":)" + k_default_params +
-                                       R"(,"fields":)" +
+const std::string k_default_document = R"({"version":"0.3.0","params":)" + k_default_params + R"(,"fields":)" +
                                        fields_json(R"({"size":[1040,650]})", zeros_json(32)) + "}";
 
 TEST_F(ShellTest, AFreshInstanceSavesTheDefaultDocument) {
@@ -150,8 +150,7 @@ TEST_F(ShellTest, LoadsUnusualDocumentsByTheirRules) {
          R"("source":{"string":"audio"})"},
         {"enumeration by index", document_with(R"({"source":{"i32":1}})"), R"("source":{"string":"midi"})"},
         {"integral float for an integer", document_with(R"({"note":{"i32":3.0e1}})"), R"("note":{"i32":30})"},
-        {"extra members", R"({"x":[1,{}],"version":"9","params":{},"fields":{},"y":null})",
-         R"("tilt":{"f32":0.0})"},
+        {"extra members", R"({"x":[1,{}],"version":"9","params":{},"fields":{},"y":null})", R"("tilt":{"f32":0.0})"},
     };
     for (const Oddity& c : cases) {
         test_host::TestPlugin fresh(factory(), host, k_plugin_id);

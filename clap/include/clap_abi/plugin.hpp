@@ -39,10 +39,9 @@ struct clap_plugin_t {
 
 struct clap_plugin_factory_t {
     uint32_t (*get_plugin_count)(const clap_plugin_factory_t* factory);
-    const clap_plugin_descriptor_t* (*get_plugin_descriptor)(const clap_plugin_factory_t* factory,
-                                                             uint32_t index);
-    const clap_plugin_t* (*create_plugin)(const clap_plugin_factory_t* factory,
-                                          const clap_host_t* host, const char* plugin_id);
+    const clap_plugin_descriptor_t* (*get_plugin_descriptor)(const clap_plugin_factory_t* factory, uint32_t index);
+    const clap_plugin_t* (*create_plugin)(const clap_plugin_factory_t* factory, const clap_host_t* host,
+                                          const char* plugin_id);
 };
 
 struct clap_plugin_entry_t {

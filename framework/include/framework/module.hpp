@@ -31,8 +31,7 @@ struct Definition {
 };
 
 // A new instance for `host`, or null unless `plugin_id` is the definition's id byte for byte.
-const clap_plugin_t* create_instance(const Definition& definition, const clap_host_t* host,
-                                     const char* plugin_id);
+const clap_plugin_t* create_instance(const Definition& definition, const clap_host_t* host, const char* plugin_id);
 
 template <const Definition& D>
 struct Module {
@@ -42,8 +41,7 @@ struct Module {
         return index == 0 ? &D.descriptor : nullptr;
     }
 
-    static const clap_plugin_t* create(const clap_plugin_factory_t*, const clap_host_t* host,
-                                       const char* plugin_id) {
+    static const clap_plugin_t* create(const clap_plugin_factory_t*, const clap_host_t* host, const char* plugin_id) {
         return create_instance(D, host, plugin_id);
     }
 

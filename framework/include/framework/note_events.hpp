@@ -20,10 +20,10 @@ struct NoteAddress {
 struct NoteEvent {
     enum class Kind : uint8_t { NoteOn, NoteOff, Choke };
     Kind kind = Kind::NoteOn;
-    uint8_t note = 0;        // 0..127; for a release with address.key -1, 0
-    float velocity = 0.0f;   // 0..1
-    uint32_t timing = 0;     // sample index within the piece
-    NoteAddress address{};   // MIDI all-notes-off is a NoteOff of every key on its channel
+    uint8_t note = 0;       // 0..127; for a release with address.key -1, 0
+    float velocity = 0.0f;  // 0..1
+    uint32_t timing = 0;    // sample index within the piece
+    NoteAddress address{};  // MIDI all-notes-off is a NoteOff of every key on its channel
 
     // A release of every held key that matches the rest of the address.
     bool any_key() const { return kind != Kind::NoteOn && address.key < 0; }

@@ -86,8 +86,7 @@ private:
 template <class Derived, class T>
 class ValueParam : public Param {
 public:
-    ValueParam(std::string id, std::string name, uint32_t step_count, uint32_t extra_flags,
-               T default_value)
+    ValueParam(std::string id, std::string name, uint32_t step_count, uint32_t extra_flags, T default_value)
         : Param(std::move(id), std::move(name), step_count, extra_flags),
           default_(default_value),
           plain_(default_value) {}
@@ -124,8 +123,7 @@ struct FloatRange {
 // A float over a linear range, shown as its shortest decimal plus a unit.
 class FloatParam final : public ValueParam<FloatParam, float> {
 public:
-    FloatParam(std::string id, std::string name, FloatRange range, float default_value,
-               std::string unit);
+    FloatParam(std::string id, std::string name, FloatRange range, float default_value, std::string unit);
 
     FloatRange range() const { return range_; }
     const std::string& unit() const { return unit_; }
@@ -179,8 +177,7 @@ struct EnumVariant {
 // A choice among named variants; the value is the variant index.
 class EnumParam final : public ValueParam<EnumParam, int32_t> {
 public:
-    EnumParam(std::string id, std::string name, std::span<const EnumVariant> variants,
-              int32_t default_index);
+    EnumParam(std::string id, std::string name, std::span<const EnumVariant> variants, int32_t default_index);
 
     std::span<const EnumVariant> variants() const { return variants_; }
     double normalize(int32_t index) const;

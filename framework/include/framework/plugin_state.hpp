@@ -23,8 +23,7 @@ struct PluginState {
 };
 
 // The unmodulated values of `params` and the texts of `fields`.
-PluginState capture_state(std::string version, std::span<Param* const> params,
-                          std::span<PersistedField* const> fields);
+PluginState capture_state(std::string version, std::span<Param* const> params, std::span<PersistedField* const> fields);
 
 std::string write_state_document(const PluginState& state);
 
@@ -36,7 +35,6 @@ std::optional<PluginState> parse_state_document(std::string_view text);
 // Sets every parameter the state names by a value of its kind and loads every
 // known field; unknown ids and keys, kind mismatches and field texts that do
 // not parse are skipped.
-void apply_state(const PluginState& state, std::span<Param* const> params,
-                 std::span<PersistedField* const> fields);
+void apply_state(const PluginState& state, std::span<Param* const> params, std::span<PersistedField* const> fields);
 
 }  // namespace framework

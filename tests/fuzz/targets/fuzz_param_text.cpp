@@ -25,7 +25,8 @@ struct Plugin {
         clap_entry.init("");
         const auto& factory =
             *static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(clap_abi::k_plugin_factory_id));
-        instance = std::make_unique<test_host::TestPlugin>(factory, host, factory.get_plugin_descriptor(&factory, 0)->id);
+        instance =
+            std::make_unique<test_host::TestPlugin>(factory, host, factory.get_plugin_descriptor(&factory, 0)->id);
         params = instance->extension<clap_plugin_params_t>(clap_abi::k_ext_params);
         for (uint32_t i = 0; i < params->count(instance->clap()); ++i) {
             clap_param_info_t info{};

@@ -53,8 +53,14 @@ void add_events(FuzzedDataProvider& in, InputEvents& events, const std::vector<c
         time = std::min(frames - 1, time + in.ConsumeIntegralInRange<uint32_t>(0, frames / 4 + 1));
         const auto key = in.ConsumeIntegralInRange<int16_t>(-2, 130);
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
-            case 0: events.param_value(time, ids[in.ConsumeIntegralInRange<std::size_t>(0, ids.size() - 1)], in.ConsumeFloatingPoint<double>()); break;
-            case 1: events.param_mod(time, ids[in.ConsumeIntegralInRange<std::size_t>(0, ids.size() - 1)], in.ConsumeFloatingPoint<double>()); break;
+            case 0:
+                events.param_value(time, ids[in.ConsumeIntegralInRange<std::size_t>(0, ids.size() - 1)],
+                                   in.ConsumeFloatingPoint<double>());
+                break;
+            case 1:
+                events.param_mod(time, ids[in.ConsumeIntegralInRange<std::size_t>(0, ids.size() - 1)],
+                                 in.ConsumeFloatingPoint<double>());
+                break;
             case 2: events.note_on(time, key, in.ConsumeFloatingPoint<double>()); break;
             case 3: events.note_off(time, key); break;
             case 4: events.choke(time, key); break;

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& b = back.value();
     if (a.channels != b.channels || a.sample_rate != b.sample_rate || a.samples.size() != b.samples.size())
         std::abort();
-    if (!a.samples.empty() &&
-        std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)) != 0)
+    if (!a.samples.empty() && std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)) != 0)
         std::abort();
     return 0;
 }

@@ -21,8 +21,8 @@ constexpr const char* k_id = "test.vorel.probe";
 constexpr const char* k_features[] = {"audio-effect", nullptr};
 
 const clap_plugin_descriptor_t k_descriptor{
-    clap_abi::k_version, k_id, "Probe", "Vorel tests", "", nullptr, nullptr, "1.0.0", "Delays and marks notes",
-    k_features};
+    clap_abi::k_version,      k_id,      "Probe", "Vorel tests", "", nullptr, nullptr, "1.0.0",
+    "Delays and marks notes", k_features};
 
 struct Probe {
     clap_plugin_t clap{};
@@ -156,8 +156,8 @@ const clap_plugin_descriptor_t* factory_descriptor(const clap_plugin_factory_t*,
 const clap_plugin_t* factory_create(const clap_plugin_factory_t*, const clap_host_t*, const char* id) {
     if (std::strcmp(id, k_id) != 0) return nullptr;
     auto* self = new Probe;
-    self->clap = {&k_descriptor, self,          plugin_init,    plugin_destroy,  plugin_activate, plugin_nothing,
-                  plugin_start,  plugin_nothing, plugin_reset,   plugin_process, plugin_extension, plugin_nothing};
+    self->clap = {&k_descriptor, self,           plugin_init,  plugin_destroy, plugin_activate,  plugin_nothing,
+                  plugin_start,  plugin_nothing, plugin_reset, plugin_process, plugin_extension, plugin_nothing};
     return &self->clap;
 }
 
@@ -172,4 +172,4 @@ const void* entry_factory(const char* id) {
 }  // namespace
 
 extern "C" CLAP_ABI_EXPORT const clap_plugin_entry_t clap_entry{clap_abi::k_version, entry_init, entry_deinit,
-                                                                 entry_factory};
+                                                                entry_factory};

@@ -138,9 +138,7 @@ bool TestPlugin::load(const std::vector<uint8_t>& bytes) {
     return state->load(plugin_, input.clap());
 }
 
-uint32_t TestPlugin::latency() const {
-    return extension<clap_plugin_latency_t>(clap_abi::k_ext_latency)->get(plugin_);
-}
+uint32_t TestPlugin::latency() const { return extension<clap_plugin_latency_t>(clap_abi::k_ext_latency)->get(plugin_); }
 
 uint32_t TestPlugin::tail() const { return extension<clap_plugin_tail_t>(clap_abi::k_ext_tail)->get(plugin_); }
 

@@ -28,7 +28,7 @@ public:
     void offer_no_extensions() { context_.offer_no_extensions(); }
 
     std::vector<std::pair<uint32_t, uint32_t>> resizes;  // what the plug-in asked for, in order
-    bool on_audio_thread = false;  // what the thread check answers
+    bool on_audio_thread = false;                        // what the thread check answers
 
 private:
     const void* extension(const char* id) const override;

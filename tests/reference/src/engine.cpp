@@ -112,9 +112,7 @@ dsp::Frame Engine::render(dsp::Frame delayed, bool note_active, bool voiced) {
     return out;
 }
 
-float Engine::mono(dsp::Frame frame) const {
-    return channels_ < 2 ? frame.left : (frame.left + frame.right) * 0.5f;
-}
+float Engine::mono(dsp::Frame frame) const { return channels_ < 2 ? frame.left : (frame.left + frame.right) * 0.5f; }
 
 EngineSnapshot Engine::snapshot() const {
     EngineSnapshot s;

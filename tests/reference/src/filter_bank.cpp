@@ -123,9 +123,7 @@ void FilterBank::refresh(GainMove move) {
     refresh_countdown_ = k_refresh_interval - 1;
 }
 
-float FilterBank::band_target(std::size_t band) const {
-    return passing_through_ ? 0.0f : shaped_targets_[band];
-}
+float FilterBank::band_target(std::size_t band) const { return passing_through_ ? 0.0f : shaped_targets_[band]; }
 
 float FilterBank::moved_gain(float gain, float target, GainMove move) const {
     if (move == GainMove::Instant) return target;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t k_shortest_window = 64;
 constexpr float k_highest_harmonic_share = 0.45f;  // of the sample rate
-constexpr float k_amplitude_floor = 1e-6f;        // -120 dB
+constexpr float k_amplitude_floor = 1e-6f;         // -120 dB
 constexpr float k_two_pi = 2.0f * std::numbers::pi_v<float>;
 
 std::vector<float> periodic_hann(std::size_t length) {
@@ -59,8 +59,7 @@ void Meter::start_block(float fundamental_hz) {
     fundamental_ = fundamental_hz;
     for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
         const auto harmonic = static_cast<float>(k + 1);
-        coefficients_[k] =
-            measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;
+        coefficients_[k] = measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;
     }
     s1_.fill(0.0f);
     s2_.fill(0.0f);
@@ -83,7 +82,8 @@ void Meter::finish_block() {
 
 // The harmonic lies below 0.45 of the rate for the latched fundamental.
 bool Meter::measurable(std::size_t index) const {
-    return fundamental_ > 0.0f && static_cast<float>(index + 1) * fundamental_ < k_highest_harmonic_share * sample_rate_;
+    return fundamental_ > 0.0f &&
+           static_cast<float>(index + 1) * fundamental_ < k_highest_harmonic_share * sample_rate_;
 }
 
 }  // namespace vorel::reference

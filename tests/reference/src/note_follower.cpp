@@ -13,9 +13,9 @@ constexpr float k_smoothing_step = 0.2f;     // without bends, per hop
 constexpr float k_smoothing_follow = 0.25f;  // semitones before the smoothed note is followed
 constexpr float k_confidence_gain = 0.5f;    // share of the way to 1 per confirming hop
 constexpr float k_unpitched_decay = 0.985f;
-constexpr float k_doubt_decay = 0.85f;       // quiet hops and candidate hops
-constexpr float k_confident_below = 0.3f;    // `confident` clears under this
-constexpr float k_confident_above = 0.6f;    // and is set over this
+constexpr float k_doubt_decay = 0.85f;     // quiet hops and candidate hops
+constexpr float k_confident_below = 0.3f;  // `confident` clears under this
+constexpr float k_confident_above = 0.6f;  // and is set over this
 constexpr uint32_t k_bends_candidate_hops = 2;
 
 float towards_one(float confidence) { return confidence + (1.0f - confidence) * k_confidence_gain; }

@@ -76,10 +76,8 @@ Detection PitchDetector::detect(const FollowerSettings& settings) {
     const float floor = std::pow(10.0f, (settings.gate_db - k_quiet_margin_db) / 20.0f);
     if (mean_square < floor * floor) return {DetectionStatus::Quiet, mean_square};
 
-    const PitchEstimate estimate =
-        estimate_pitch(window_, analysis_rate_, config_.min_hz, config_.max_hz, difference_);
-    if (!estimate.found || !(estimate.confidence >= k_min_confidence))
-        return {DetectionStatus::Unpitched, mean_square};
+    const PitchEstimate estimate = estimate_pitch(window_, analysis_rate_, config_.min_hz, config_.max_hz, difference_);
+    if (!estimate.found || !(estimate.confidence >= k_min_confidence)) return {DetectionStatus::Unpitched, mean_square};
     const float note = frequency_to_note(estimate.frequency_hz);
     return {DetectionStatus::Pitched, snap_to_key(note, settings.scale, settings.note)};
 }

@@ -10,8 +10,7 @@ namespace {
 // The error of the last failed stream operation, as the C library left it
 // (errno is cleared before each operation, so a stale value is never reported).
 std::error_code last_error() {
-    return errno != 0 ? std::error_code(errno, std::generic_category())
-                      : std::make_error_code(std::errc::io_error);
+    return errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
 }
 
 }  // namespace

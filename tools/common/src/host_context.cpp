@@ -7,8 +7,7 @@ namespace tools {
 const clap_host_latency_t HostContext::k_latency{&HostContext::latency_changed};
 const clap_host_params_t HostContext::k_params{&HostContext::params_rescan, &HostContext::params_clear,
                                                &HostContext::params_request_flush};
-const clap_host_thread_check_t HostContext::k_thread_check{&HostContext::is_main_thread,
-                                                           &HostContext::is_audio_thread};
+const clap_host_thread_check_t HostContext::k_thread_check{&HostContext::is_main_thread, &HostContext::is_audio_thread};
 
 HostContext::HostContext(HostIdentity identity) : main_thread_(std::this_thread::get_id()) {
     host_.clap_version = clap_abi::k_version;

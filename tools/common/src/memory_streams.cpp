@@ -17,8 +17,7 @@ MemoryOutput::MemoryOutput(uint64_t chunk) : chunk(chunk) {
     };
 }
 
-MemoryInput::MemoryInput(std::vector<uint8_t> bytes, uint64_t chunk)
-    : bytes(std::move(bytes)), chunk(chunk) {
+MemoryInput::MemoryInput(std::vector<uint8_t> bytes, uint64_t chunk) : bytes(std::move(bytes)), chunk(chunk) {
     stream_.ctx = this;
     stream_.read = [](const clap_istream_t* stream, void* data, uint64_t size) -> int64_t {
         auto& self = *static_cast<MemoryInput*>(stream->ctx);

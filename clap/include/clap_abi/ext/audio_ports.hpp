@@ -17,8 +17,7 @@ struct clap_audio_port_info_t {
 
 struct clap_plugin_audio_ports_t {
     uint32_t (*count)(const clap_plugin_t* plugin, bool is_input);
-    bool (*get)(const clap_plugin_t* plugin, uint32_t index, bool is_input,
-                clap_audio_port_info_t* info);
+    bool (*get)(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_audio_port_info_t* info);
 };
 
 }  // extern "C"

@@ -15,8 +15,7 @@ struct clap_note_port_info_t {
 
 struct clap_plugin_note_ports_t {
     uint32_t (*count)(const clap_plugin_t* plugin, bool is_input);
-    bool (*get)(const clap_plugin_t* plugin, uint32_t index, bool is_input,
-                clap_note_port_info_t* info);
+    bool (*get)(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info);
 };
 
 }  // extern "C"

@@ -19,15 +19,13 @@ struct clap_param_info_t {
 
 struct clap_plugin_params_t {
     uint32_t (*count)(const clap_plugin_t* plugin);
-    bool (*get_info)(const clap_plugin_t* plugin, uint32_t param_index,
-                     clap_param_info_t* param_info);
+    bool (*get_info)(const clap_plugin_t* plugin, uint32_t param_index, clap_param_info_t* param_info);
     bool (*get_value)(const clap_plugin_t* plugin, clap_id param_id, double* out_value);
-    bool (*value_to_text)(const clap_plugin_t* plugin, clap_id param_id, double value,
-                          char* out_buffer, uint32_t out_buffer_capacity);
-    bool (*text_to_value)(const clap_plugin_t* plugin, clap_id param_id,
-                          const char* param_value_text, double* out_value);
-    void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in,
-                  const clap_output_events_t* out);
+    bool (*value_to_text)(const clap_plugin_t* plugin, clap_id param_id, double value, char* out_buffer,
+                          uint32_t out_buffer_capacity);
+    bool (*text_to_value)(const clap_plugin_t* plugin, clap_id param_id, const char* param_value_text,
+                          double* out_value);
+    void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out);
 };
 
 struct clap_host_params_t {

@@ -16,8 +16,7 @@ struct clap_remote_controls_page_t {
 
 struct clap_plugin_remote_controls_t {
     uint32_t (*count)(const clap_plugin_t* plugin);
-    bool (*get)(const clap_plugin_t* plugin, uint32_t page_index,
-                clap_remote_controls_page_t* page);
+    bool (*get)(const clap_plugin_t* plugin, uint32_t page_index, clap_remote_controls_page_t* page);
 };
 
 }  // extern "C"

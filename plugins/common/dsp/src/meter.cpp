@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t k_shortest_window = 64;
 constexpr float k_highest_harmonic_share = 0.45f;  // of the sample rate
-constexpr float k_amplitude_floor = 1e-6f;        // -120 dB
+constexpr float k_amplitude_floor = 1e-6f;         // -120 dB
 constexpr float k_two_pi = 2.0f * std::numbers::pi_v<float>;
 
 std::vector<float> periodic_hann(std::size_t length) {
@@ -85,9 +85,7 @@ Meter::Meter(float sample_rate, float window_ms)
     for (Levels& levels : levels_) levels.fill(k_meter_floor_db);
 }
 
-void Meter::step(float first, float second, float fundamental_hz) {
-    run({&first, 1}, {&second, 1}, fundamental_hz);
-}
+void Meter::step(float first, float second, float fundamental_hz) { run({&first, 1}, {&second, 1}, fundamental_hz); }
 
 void Meter::run(std::span<const float> first, std::span<const float> second, float fundamental_hz) {
     assert(first.size() == second.size() && first.size() <= frames_left());
@@ -95,8 +93,13 @@ void Meter::run(std::span<const float> first, std::span<const float> second, flo
     if (position_ == 0) start_block(fundamental_hz);
     // Harmonics that cannot be measured read the floor at the block end
     // whatever their states hold, so their recursions are left out.
-    const Goertzel g{first.data(), second.data(), window_.data() + position_, first.size(), coefficients_.data(),
-                     {s1_[0].data(), s1_[1].data()}, {s2_[0].data(), s2_[1].data()}};
+    const Goertzel g{first.data(),
+                     second.data(),
+                     window_.data() + position_,
+                     first.size(),
+                     coefficients_.data(),
+                     {s1_[0].data(), s1_[1].data()},
+                     {s2_[0].data(), s2_[1].data()}};
     if (measured_ > 0) recurse_(g, measured_);
     position_ += first.size();
     if (position_ == window_.size()) {
@@ -116,8 +119,7 @@ void Meter::start_block(float fundamental_hz) {
     for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
         if (measurable(k)) measured_ = k + 1;
         const auto harmonic = static_cast<float>(k + 1);
-        coefficients_[k] =
-            measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;
+        coefficients_[k] = measurable(k) ? 2.0f * std::cos(k_two_pi * harmonic * fundamental_ / sample_rate_) : 0.0f;
     }
     s1_ = {};
     s2_ = {};
@@ -144,7 +146,8 @@ void Meter::finish_block() {
 
 // The harmonic lies below 0.45 of the rate for the latched fundamental.
 bool Meter::measurable(std::size_t index) const {
-    return fundamental_ > 0.0f && static_cast<float>(index + 1) * fundamental_ < k_highest_harmonic_share * sample_rate_;
+    return fundamental_ > 0.0f &&
+           static_cast<float>(index + 1) * fundamental_ < k_highest_harmonic_share * sample_rate_;
 }
 
 }  // namespace dsp

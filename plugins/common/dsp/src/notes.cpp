@@ -7,10 +7,8 @@
 namespace dsp {
 namespace {
 
-constexpr const char* k_sharp_names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                           "F#", "G",  "G#", "A",  "A#", "B"};
-constexpr const char* k_flat_names[12] = {"C",  "Db", "D",  "Eb", "E",  "F",
-                                          "Gb", "G",  "Ab", "A",  "Bb", "B"};
+constexpr const char* k_sharp_names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+constexpr const char* k_flat_names[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
 
 // Allowed intervals above the root; Root uses only the first entry.
 constexpr int32_t k_minor_intervals[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -39,7 +37,7 @@ std::size_t leading_space(std::string_view s) {
         const auto b2 = static_cast<unsigned char>(s[2]);
         if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;  // U+1680
         if (b0 == 0xE2 && b1 == 0x80 && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))
-            return 3;  // U+2000..U+200A, U+2028, U+2029, U+202F
+            return 3;                                          // U+2000..U+200A, U+2028, U+2029, U+202F
         if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;  // U+205F
         if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;  // U+3000
     }
@@ -106,8 +104,7 @@ std::optional<int32_t> parse_octave(std::string_view text) {
         if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-        return std::nullopt;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
@@ -123,8 +120,7 @@ int32_t round_to_i32(float value) {
 }  // namespace
 
 Status validate(const Pitch& pitch) {
-    if (pitch.note < k_lowest_pitch_note || pitch.note > k_highest_pitch_note)
-        return Status::fail("Note out of range");
+    if (pitch.note < k_lowest_pitch_note || pitch.note > k_highest_pitch_note) return Status::fail("Note out of range");
     return Status::ok();
 }
 
@@ -147,8 +143,7 @@ const char* pitch_class_name(unsigned pitch_class) { return k_sharp_names[pitch_
 std::optional<uint8_t> parse_note_name(std::string_view text) {
     text = trim(text);
     std::size_t split = 0;
-    while (split < text.size() && !(text[split] == '-' || (text[split] >= '0' && text[split] <= '9')))
-        ++split;
+    while (split < text.size() && !(text[split] == '-' || (text[split] >= '0' && text[split] <= '9'))) ++split;
     if (split == text.size() || split == 0) return std::nullopt;
     const auto pitch_class = pitch_class_of(text.substr(0, split));
     const auto octave = parse_octave(text.substr(split));

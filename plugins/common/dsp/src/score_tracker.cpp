@@ -90,16 +90,13 @@ uint64_t count_note_runs(std::span<const Label> labels) {
     float run_note = 0.0f;
     for (const Label& label : labels) {
         switch (static_cast<LabelKind>(label.kind)) {
-            case LabelKind::Silence:
-                in_run = false;
-                break;
+            case LabelKind::Silence: in_run = false; break;
             case LabelKind::Note:
                 if (!in_run || label.value != run_note) ++runs;
                 in_run = true;
                 run_note = label.value;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     return runs;

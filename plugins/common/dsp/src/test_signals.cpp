@@ -13,8 +13,8 @@ namespace dsp {
 namespace {
 
 constexpr float k_two_pi = 6.28318530717958647692f;
-constexpr float k_fade_s = 0.005f;      // linear fade in and out of every note
-constexpr float k_unscored_s = 0.03f;   // the attack of a note is not scored
+constexpr float k_fade_s = 0.005f;         // linear fade in and out of every note
+constexpr float k_unscored_s = 0.03f;      // the attack of a note is not scored
 constexpr uint64_t k_sweep_interval = 32;  // swept filters are redesigned this often
 
 bool sweep_due(uint64_t index) { return index % k_sweep_interval == 0; }
@@ -146,8 +146,8 @@ Label label_of(const NoteSegment* segment, float t) {
 // Voices run on every sample so that swept filters are redesigned on the same
 // grid whether or not a note sounds; oscillators only advance inside notes.
 template <class Voice>
-TestSignal synthesize(std::string name, float seconds, std::vector<NoteSegment> segments,
-                      float sample_rate, Voice voice) {
+TestSignal synthesize(std::string name, float seconds, std::vector<NoteSegment> segments, float sample_rate,
+                      Voice voice) {
     const auto count = saturating_cast<std::size_t>(std::round(seconds * sample_rate));
     TestSignal signal{std::move(name), std::vector<float>(count), std::vector<Label>(count)};
     for (std::size_t i = 0; i < count; ++i) {
@@ -309,8 +309,8 @@ struct NoiseRiser {
 };
 
 TestSignal slide_808(float sample_rate) {
-    TestSignal signal = synthesize("808 slide", 3.2f, {{0.1f, 1.0f, 36.0f}, {1.0f, 3.0f, 31.0f}},
-                                   sample_rate, Slide808{sample_rate, {}});
+    TestSignal signal = synthesize("808 slide", 3.2f, {{0.1f, 1.0f, 36.0f}, {1.0f, 3.0f, 31.0f}}, sample_rate,
+                                   Slide808{sample_rate, {}});
     // The slide itself has no single right note.
     constexpr float slide_end = 1.1f;
     for (std::size_t i = 0; i < signal.labels.size(); ++i) {
@@ -328,9 +328,8 @@ std::vector<TestSignal> test_signals(float sample_rate) {
     const float sr = sample_rate;
     std::vector<TestSignal> signals;
     signals.push_back(synthesize("growl", 4.0f, {{0.1f, 1.9f, 29.0f}, {2.0f, 3.9f, 32.0f}}, sr, Growl{sr, {}, {}}));
-    signals.push_back(synthesize("hard growl", 4.0f,
-                                 {{0.1f, 1.0f, 31.0f}, {1.0f, 2.0f, 34.0f}, {2.1f, 3.9f, 29.0f}}, sr,
-                                 HardGrowl{sr, {}, {}}));
+    signals.push_back(synthesize("hard growl", 4.0f, {{0.1f, 1.0f, 31.0f}, {1.0f, 2.0f, 34.0f}, {2.1f, 3.9f, 29.0f}},
+                                 sr, HardGrowl{sr, {}, {}}));
     signals.push_back(synthesize("wobble", 4.0f, {{0.1f, 3.9f, 31.0f}}, sr, Wobble{sr, {}, {}, {}}));
     signals.push_back(synthesize("reese", 4.0f, {{0.1f, 2.0f, 33.0f}, {2.0f, 3.9f, 38.0f}}, sr, Reese{sr}));
     signals.push_back(synthesize("formant", 4.0f, {{0.1f, 3.9f, 28.0f}}, sr, Formant{sr, {}, {}, {}}));

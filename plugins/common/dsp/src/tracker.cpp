@@ -36,13 +36,9 @@ void Tracker::reset() {
     std::fill(delay_line_.begin(), delay_line_.end(), Frame{});
 }
 
-void Tracker::note_on(uint8_t note) {
-    queue({now_, TrackerEventKind::NoteOn, std::min(note, k_highest_midi_note)});
-}
+void Tracker::note_on(uint8_t note) { queue({now_, TrackerEventKind::NoteOn, std::min(note, k_highest_midi_note)}); }
 
-void Tracker::note_off(uint8_t note) {
-    queue({now_, TrackerEventKind::NoteOff, std::min(note, k_highest_midi_note)});
-}
+void Tracker::note_off(uint8_t note) { queue({now_, TrackerEventKind::NoteOff, std::min(note, k_highest_midi_note)}); }
 
 TrackerFrame Tracker::step(Frame input) {
     follower_.clear_moves();

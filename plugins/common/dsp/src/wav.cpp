@@ -35,9 +35,7 @@ constexpr std::string_view k_clm_text_tail = " 00000000 wavetable (Halvarin)";
 
 using Bytes = std::span<const uint8_t>;
 
-uint16_t u16_at(Bytes b, std::size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t u16_at(Bytes b, std::size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 uint32_t u32_at(Bytes b, std::size_t at) {
     return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
@@ -59,9 +57,7 @@ struct Format {
     uint16_t bits = 0;
 };
 
-Format read_format(Bytes body) {
-    return {u16_at(body, 0), u16_at(body, 2), u32_at(body, 4), u16_at(body, 14)};
-}
+Format read_format(Bytes body) { return {u16_at(body, 0), u16_at(body, 2), u32_at(body, 4), u16_at(body, 14)}; }
 
 std::vector<float> decode_pcm16(Bytes body) {
     std::vector<float> out(body.size() / 2);
@@ -104,11 +100,22 @@ std::optional<std::u32string> decode_utf8(Bytes text) {
         std::size_t length = 0;
         char32_t cp = 0;
         char32_t min = 0;
-        if (lead < 0x80) { length = 1; cp = lead; }
-        else if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; min = 0x10000; }
-        else return std::nullopt;
+        if (lead < 0x80) {
+            length = 1;
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            cp = lead & 0x1F;
+            min = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            cp = lead & 0x0F;
+            min = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            cp = lead & 0x07;
+            min = 0x10000;
+        } else return std::nullopt;
         if (text.size() - i < length) return std::nullopt;
         for (std::size_t k = 1; k < length; ++k) {
             const uint8_t next = text[i + k];
@@ -125,8 +132,7 @@ std::optional<std::u32string> decode_utf8(Bytes text) {
 // Unicode's White_Space property.
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::u32string_view first_word(std::u32string_view text) {
@@ -167,8 +173,12 @@ bool is_riff_wave(Bytes bytes) {
 class ByteWriter {
 public:
     void tag(std::string_view four) { bytes_.insert(bytes_.end(), four.begin(), four.end()); }
-    void u16(uint16_t v) { for (int i = 0; i < 2; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i))); }
-    void u32(uint32_t v) { for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i))); }
+    void u16(uint16_t v) {
+        for (int i = 0; i < 2; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
     void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
     void text(std::string_view s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
 
@@ -288,8 +298,7 @@ std::error_code write_wav(const std::filesystem::path& path, const WavData& wav)
         file.close();
     }
     if (file) return {};
-    return errno != 0 ? std::error_code(errno, std::generic_category())
-                      : std::make_error_code(std::errc::io_error);
+    return errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
 }
 
 }  // namespace dsp

@@ -7,8 +7,8 @@
 namespace ui {
 namespace {
 
-constexpr float k_check_box = 14.0f;     // side of the checkbox's square
-constexpr float k_check_inner = 8.0f;    // side of the square the check mark spans
+constexpr float k_check_box = 14.0f;   // side of the checkbox's square
+constexpr float k_check_inner = 8.0f;  // side of the square the check mark spans
 
 struct Clickable {
     ImRect rect;
@@ -45,12 +45,9 @@ void paint_frame(ImDrawList& painter, const ImRect& rect, ImU32 fill, const Widg
     painter.AddRect(rect.Min, rect.Max, look.border, look.rounding, 0, 1.0f);
 }
 
-ImU32 text_colour_or_theme(ImU32 colour) {
-    return colour == THEME_TEXT ? ImGui::GetColorU32(ImGuiCol_Text) : colour;
-}
+ImU32 text_colour_or_theme(ImU32 colour) { return colour == THEME_TEXT ? ImGui::GetColorU32(ImGuiCol_Text) : colour; }
 
-void paint_centred_text(ImDrawList& painter, const ImRect& rect, const char* label,
-                        TextStyle style, ImU32 colour) {
+void paint_centred_text(ImDrawList& painter, const ImRect& rect, const char* label, TextStyle style, ImU32 colour) {
     const char* end = label_end(label);
     const ImVec2 size = text_size(label, end, style);
     const ImVec2 at{rect.GetCenter().x - size.x * 0.5f, rect.GetCenter().y - size.y * 0.5f};
@@ -121,8 +118,6 @@ bool checkbox(const char* label, bool& value, TextStyle style) {
     return c.clicked;
 }
 
-bool item_keyboard_focused() {
-    return ImGui::IsItemFocused() && !GImGui->NavDisableHighlight;
-}
+bool item_keyboard_focused() { return ImGui::IsItemFocused() && !GImGui->NavDisableHighlight; }
 
 }  // namespace ui

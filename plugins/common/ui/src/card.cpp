@@ -14,16 +14,13 @@ constexpr ImU32 k_highlight = IM_COL32(255, 255, 255, 16);
 enum Channel { k_frame_channel = 0, k_contents_channel = 1 };
 
 // Nothing is painted into a window that is hidden or fully transparent.
-bool window_paints() {
-    return !ImGui::GetCurrentWindow()->SkipItems && ImGui::GetStyle().Alpha > 0.0f;
-}
+bool window_paints() { return !ImGui::GetCurrentWindow()->SkipItems && ImGui::GetStyle().Alpha > 0.0f; }
 
 }  // namespace
 
 Card::Card(CardSize size)
     : origin_(ImGui::GetCursorScreenPos()),
-      outer_width_(size.content_width > 0.0f ? size.content_width + 2.0f * k_margin
-                                              : ImGui::GetContentRegionAvail().x),
+      outer_width_(size.content_width > 0.0f ? size.content_width + 2.0f * k_margin : ImGui::GetContentRegionAvail().x),
       min_outer_height_(size.min_content_height + 2.0f * k_margin),
       painting_(window_paints()) {
     if (painting_) {
@@ -52,8 +49,7 @@ void Card::end() {
     gradient_rect(*painter, origin_, max, CARD_TOP, CARD_BOTTOM);
     painter->AddRect(origin_, max, LINE, 0.0f, 0, 1.0f);
     splitter_.Merge(painter);
-    painter->AddLine({origin_.x + 1.0f, origin_.y + 1.0f}, {max.x - 1.0f, origin_.y + 1.0f},
-                     k_highlight, 1.0f);
+    painter->AddLine({origin_.x + 1.0f, origin_.y + 1.0f}, {max.x - 1.0f, origin_.y + 1.0f}, k_highlight, 1.0f);
 }
 
 }  // namespace ui

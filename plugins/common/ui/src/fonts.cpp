@@ -24,13 +24,11 @@ constexpr float k_regular_sizes[] = {9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 16
 constexpr float k_medium_sizes[] = {TITLE.size, BIG_NOTE.size};
 
 const unsigned char* face_bytes(Face face) {
-    return face == Face::Medium ? embedded::roboto_condensed_medium_bytes
-                                : embedded::roboto_condensed_regular_bytes;
+    return face == Face::Medium ? embedded::roboto_condensed_medium_bytes : embedded::roboto_condensed_regular_bytes;
 }
 
 std::size_t face_size(Face face) {
-    return face == Face::Medium ? embedded::roboto_condensed_medium_size
-                                : embedded::roboto_condensed_regular_size;
+    return face == Face::Medium ? embedded::roboto_condensed_medium_size : embedded::roboto_condensed_regular_size;
 }
 
 // The key a face is registered under; the atlas names each font "<key> <size>px".
@@ -42,8 +40,7 @@ ImFont* add_face(ImFontAtlas& atlas, Face face, float size, float scale) {
     std::snprintf(config.Name, sizeof config.Name, "%s %.0fpx", face_key(face), size);
     // ImGui only reads font data it does not own.
     void* data = const_cast<unsigned char*>(face_bytes(face));
-    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(face_size(face)), size * scale, &config,
-                                      k_glyph_ranges);
+    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(face_size(face)), size * scale, &config, k_glyph_ranges);
 }
 
 // Glyphs are rasterised at the window's pixel size; the font draws them at

@@ -18,11 +18,11 @@
 namespace ui {
 namespace {
 
-constexpr float k_full_sweep_px = 180.0f;  // a drag this far sweeps the whole range
-constexpr float k_fine_factor = 0.1f;      // with Shift held
-constexpr float k_coarse_step = 1.0f;      // arrow keys
-constexpr float k_fine_step = 0.1f;        // arrow keys with Shift
-constexpr float k_field_drag_speed = 0.1f; // value field, per pixel
+constexpr float k_full_sweep_px = 180.0f;   // a drag this far sweeps the whole range
+constexpr float k_fine_factor = 0.1f;       // with Shift held
+constexpr float k_coarse_step = 1.0f;       // arrow keys
+constexpr float k_fine_step = 0.1f;         // arrow keys with Shift
+constexpr float k_field_drag_speed = 0.1f;  // value field, per pixel
 
 constexpr float k_start_degrees = 135.0f;  // lower left; the arc runs clockwise over the top
 constexpr float k_sweep_degrees = 270.0f;
@@ -58,8 +58,7 @@ void paint_arc(ImDrawList& painter, ImVec2 centre, float radius, float fraction,
     painter.AddPolyline(points, k_arc_points, colour, 0, k_arc_width);
 }
 
-void paint_dial(ImDrawList& painter, ImVec2 centre, float value, const KnobSpec& spec,
-                bool focused) {
+void paint_dial(ImDrawList& painter, ImVec2 centre, float value, const KnobSpec& spec, bool focused) {
     const float radius = 0.46f * spec.diameter;
     const float p = std::clamp((value - spec.min) / (spec.max - spec.min), 0.0f, 1.0f);
 
@@ -78,8 +77,7 @@ void paint_dial(ImDrawList& painter, ImVec2 centre, float value, const KnobSpec&
 
     if (!std::isnan(p)) {
         const float angle = k_start_degrees + k_sweep_degrees * p;
-        painter.AddLine(on_circle(centre, 0.35f * cap, angle), on_circle(centre, cap - 2.0f, angle),
-                        INK, 2.0f);
+        painter.AddLine(on_circle(centre, 0.35f * cap, angle), on_circle(centre, cap - 2.0f, angle), INK, 2.0f);
     }
     if (focused) painter.AddCircle(centre, radius + 2.0f, spec.accent, 0, 1.0f);
 }
@@ -181,8 +179,7 @@ void value_field(float& value, const KnobSpec& spec) {
     if (typing) ImGui::PushStyleColor(ImGuiCol_FrameBg, WELL);
     centre_next(width);
     ImGui::SetNextItemWidth(width);
-    ImGui::DragFloat("##value", &typed, k_field_drag_speed, spec.min, spec.max, format,
-                     ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragFloat("##value", &typed, k_field_drag_speed, spec.min, spec.max, format, ImGuiSliderFlags_AlwaysClamp);
     if (typing) ImGui::PopStyleColor();
     const bool still_typing = ImGui::TempInputIsActive(id);
     const bool cancelled = was_typing && key_pressed(ImGuiKey_Escape);
@@ -191,8 +188,8 @@ void value_field(float& value, const KnobSpec& spec) {
     storage.SetFloat(typed_key, typed);
     const ImU32 border = typing ? ACCENT : widget_look(last_item_state()).border;
     const WidgetLook look = widget_look(WidgetState::Inactive);
-    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), border,
-                                        look.rounding, 0, 1.0f);
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), border, look.rounding, 0,
+                                        1.0f);
 }
 
 }  // namespace

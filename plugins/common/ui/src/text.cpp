@@ -38,8 +38,7 @@ void tooltip(const char* text) {
     ImGui::EndTooltip();
 }
 
-void paint_text(ImDrawList& painter, ImVec2 at, Anchor anchor, std::string_view text,
-                TextStyle style, ImU32 colour) {
+void paint_text(ImDrawList& painter, ImVec2 at, Anchor anchor, std::string_view text, TextStyle style, ImU32 colour) {
     const char* end = text.data() + text.size();
     const ImVec2 size = text_size(text.data(), end, style);
     const ImVec2 top_left{at.x - offset(anchor.x, size.x), at.y - offset(anchor.y, size.y)};

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "window/input_queue.hpp"
 #include "native_window.hpp"
 #include "ui/frame_client.hpp"
+#include "window/input_queue.hpp"
 
 struct ImGuiContext;
 

@@ -55,8 +55,8 @@ void WglContext::restore() {
 // display refresh in a buffer swap.
 void WglContext::stop_waiting_for_vblank() {
     vblank_checked_ = true;
-    const auto set = reinterpret_cast<SwapIntervalExt>(
-        reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
+    const auto set =
+        reinterpret_cast<SwapIntervalExt>(reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
     if (set != nullptr) set(0);
 }
 

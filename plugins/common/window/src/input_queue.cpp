@@ -8,19 +8,29 @@
 namespace ui::platform {
 namespace {
 
-
 constexpr std::array<std::pair<ImGuiKey, Key>, k_key_count> k_key_map{{
-    {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_LeftArrow, Key::Left},
-    {ImGuiKey_RightArrow, Key::Right}, {ImGuiKey_UpArrow, Key::Up},
-    {ImGuiKey_DownArrow, Key::Down},   {ImGuiKey_PageUp, Key::PageUp},
-    {ImGuiKey_PageDown, Key::PageDown}, {ImGuiKey_Home, Key::Home},
-    {ImGuiKey_End, Key::End},          {ImGuiKey_Insert, Key::Insert},
-    {ImGuiKey_Delete, Key::Delete},    {ImGuiKey_Backspace, Key::Backspace},
-    {ImGuiKey_Space, Key::Space},      {ImGuiKey_Enter, Key::Enter},
-    {ImGuiKey_Escape, Key::Escape},    {ImGuiKey_KeyPadEnter, Key::KeypadEnter},
-    {ImGuiKey_A, Key::A},              {ImGuiKey_C, Key::C},
-    {ImGuiKey_V, Key::V},              {ImGuiKey_X, Key::X},
-    {ImGuiKey_Y, Key::Y},              {ImGuiKey_Z, Key::Z},
+    {ImGuiKey_Tab, Key::Tab},
+    {ImGuiKey_LeftArrow, Key::Left},
+    {ImGuiKey_RightArrow, Key::Right},
+    {ImGuiKey_UpArrow, Key::Up},
+    {ImGuiKey_DownArrow, Key::Down},
+    {ImGuiKey_PageUp, Key::PageUp},
+    {ImGuiKey_PageDown, Key::PageDown},
+    {ImGuiKey_Home, Key::Home},
+    {ImGuiKey_End, Key::End},
+    {ImGuiKey_Insert, Key::Insert},
+    {ImGuiKey_Delete, Key::Delete},
+    {ImGuiKey_Backspace, Key::Backspace},
+    {ImGuiKey_Space, Key::Space},
+    {ImGuiKey_Enter, Key::Enter},
+    {ImGuiKey_Escape, Key::Escape},
+    {ImGuiKey_KeyPadEnter, Key::KeypadEnter},
+    {ImGuiKey_A, Key::A},
+    {ImGuiKey_C, Key::C},
+    {ImGuiKey_V, Key::V},
+    {ImGuiKey_X, Key::X},
+    {ImGuiKey_Y, Key::Y},
+    {ImGuiKey_Z, Key::Z},
 }};
 
 int key_index(Key key) { return static_cast<int>(key); }
@@ -132,11 +142,8 @@ bool InputQueue::take(const InputEvent& e, ImGuiIO& io, float scale, Changed& ch
             }
             break;
         }
-        case InputEvent::Kind::Character:
-            io.AddInputCharacter(e.character);
-            break;
-        case InputEvent::Kind::Modifiers:
-            break;
+        case InputEvent::Kind::Character: io.AddInputCharacter(e.character); break;
+        case InputEvent::Kind::Modifiers: break;
         case InputEvent::Kind::FocusLost:
             for (std::size_t k = 0; k < k_key_count; ++k) io.KeysDown[k] = false;
             set_modifiers(io, {});

@@ -20,7 +20,17 @@ struct PixelSize {
 };
 
 // The pointer shapes the editor asks for (Dear ImGui's cursor numbering).
-enum class Cursor : uint8_t { Arrow, TextInput, ResizeAll, ResizeNS, ResizeEW, ResizeNESW, ResizeNWSE, Hand, NotAllowed };
+enum class Cursor : uint8_t {
+    Arrow,
+    TextInput,
+    ResizeAll,
+    ResizeNS,
+    ResizeEW,
+    ResizeNESW,
+    ResizeNWSE,
+    Hand,
+    NotAllowed
+};
 
 // How often an open window is looked after: input waits at most this long,
 // and a frame falls due within this of its time. The host's timer drives it
@@ -61,8 +71,7 @@ class NativeWindow {
 public:
     // A child of `parent` (the host's window, in the platform's window API)
     // with a current-able OpenGL context; null when either cannot be made.
-    static std::unique_ptr<NativeWindow> open(const clap_window_t& parent, PixelSize size,
-                                              WindowHandler& handler);
+    static std::unique_ptr<NativeWindow> open(const clap_window_t& parent, PixelSize size, WindowHandler& handler);
     ~NativeWindow();
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;

@@ -57,8 +57,8 @@ private:
     std::optional<clap_id> timer_;
     std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
     std::unique_ptr<EditorWindow> window_;
-    bool scale_from_host_ = false;     // set_scale was called; else the system's scale applies
-    std::optional<int> watched_fd_;    // the window's events come through the host's fd support
+    bool scale_from_host_ = false;                // set_scale was called; else the system's scale applies
+    std::optional<int> watched_fd_;               // the window's events come through the host's fd support
     std::optional<framework::Size> resize_from_;  // the size when a grip drag began
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};

@@ -23,11 +23,26 @@ struct KeyBinding {
     Key key;
 };
 constexpr std::array<KeyBinding, 21> k_keys{{
-    {VK_TAB, Key::Tab},       {VK_LEFT, Key::Left},     {VK_RIGHT, Key::Right},   {VK_UP, Key::Up},
-    {VK_DOWN, Key::Down},     {VK_PRIOR, Key::PageUp},  {VK_NEXT, Key::PageDown}, {VK_HOME, Key::Home},
-    {VK_END, Key::End},       {VK_INSERT, Key::Insert}, {VK_DELETE, Key::Delete}, {VK_BACK, Key::Backspace},
-    {VK_SPACE, Key::Space},   {VK_RETURN, Key::Enter},  {VK_ESCAPE, Key::Escape}, {'A', Key::A},
-    {'C', Key::C},            {'V', Key::V},            {'X', Key::X},            {'Y', Key::Y},
+    {VK_TAB, Key::Tab},
+    {VK_LEFT, Key::Left},
+    {VK_RIGHT, Key::Right},
+    {VK_UP, Key::Up},
+    {VK_DOWN, Key::Down},
+    {VK_PRIOR, Key::PageUp},
+    {VK_NEXT, Key::PageDown},
+    {VK_HOME, Key::Home},
+    {VK_END, Key::End},
+    {VK_INSERT, Key::Insert},
+    {VK_DELETE, Key::Delete},
+    {VK_BACK, Key::Backspace},
+    {VK_SPACE, Key::Space},
+    {VK_RETURN, Key::Enter},
+    {VK_ESCAPE, Key::Escape},
+    {'A', Key::A},
+    {'C', Key::C},
+    {'V', Key::V},
+    {'X', Key::X},
+    {'Y', Key::Y},
     {'Z', Key::Z},
 }};
 
@@ -53,7 +68,11 @@ Modifiers current_modifiers() {
 
 bool is_modifier(WPARAM virtual_key) {
     switch (virtual_key) {
-        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN: return true;
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN: return true;
         default: return false;
     }
 }
@@ -90,9 +109,7 @@ public:
     }
 
 private:
-    static std::wstring name() {
-        return L"VorelEditor" + std::to_wstring(reinterpret_cast<uintptr_t>(this_module()));
-    }
+    static std::wstring name() { return L"VorelEditor" + std::to_wstring(reinterpret_cast<uintptr_t>(this_module())); }
 
     static bool register_class(WNDPROC procedure) {
         const std::wstring class_name = name();
@@ -191,8 +208,7 @@ LRESULT CALLBACK NativeWindow::State::procedure(HWND window, UINT message, WPARA
 
 std::optional<LRESULT> NativeWindow::State::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;  // every frame paints the whole window
+        case WM_ERASEBKGND: return 1;  // every frame paints the whole window
         case WM_PAINT:
             ValidateRect(window, nullptr);
             handler->draw();
@@ -253,8 +269,7 @@ std::optional<LRESULT> NativeWindow::State::handle(UINT message, WPARAM w, LPARA
             }
             return message == WM_CHAR ? std::optional<LRESULT>(0) : std::nullopt;
         case WM_KILLFOCUS: input(InputEvent::focus_lost()); return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTALLKEYS;  // arrows and Tab come to the editor, not to the host's dialog
+        case WM_GETDLGCODE: return DLGC_WANTALLKEYS;  // arrows and Tab come to the editor, not to the host's dialog
         case WM_SETCURSOR:
             if (LOWORD(l) != HTCLIENT) return std::nullopt;
             SetCursor(LoadCursor(nullptr, k_cursor_shapes[static_cast<std::size_t>(cursor)]));
@@ -262,8 +277,7 @@ std::optional<LRESULT> NativeWindow::State::handle(UINT message, WPARAM w, LPARA
         case WM_NCDESTROY:
             window = nullptr;  // destroyed along with the host's window
             return std::nullopt;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
@@ -310,14 +324,16 @@ bool NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
     bool used = use.typing;
     if (k && !used) {
         switch (*k) {
-            case Key::Tab: case Key::Left: case Key::Right: case Key::Up: case Key::Down: case Key::Escape:
-                used = true;
-                break;
-            case Key::Space: case Key::Enter: case Key::KeypadEnter:
-                used = use.navigating || use.popup;
-                break;
-            default:
-                break;
+            case Key::Tab:
+            case Key::Left:
+            case Key::Right:
+            case Key::Up:
+            case Key::Down:
+            case Key::Escape: used = true; break;
+            case Key::Space:
+            case Key::Enter:
+            case Key::KeypadEnter: used = use.navigating || use.popup; break;
+            default: break;
         }
     }
     if (!used) return false;

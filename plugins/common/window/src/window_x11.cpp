@@ -15,8 +15,8 @@ namespace ui::platform {
 namespace {
 
 constexpr long k_event_mask = ExposureMask | StructureNotifyMask | PointerMotionMask | ButtonPressMask |
-                              ButtonReleaseMask | KeyPressMask | KeyReleaseMask | EnterWindowMask |
-                              LeaveWindowMask | FocusChangeMask | VisibilityChangeMask;
+                              ButtonReleaseMask | KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask |
+                              FocusChangeMask | VisibilityChangeMask;
 
 // Xlib hands a failed request to one handler for the whole process, and the
 // default handler ends the process. The host may destroy its window, and ours
@@ -56,14 +56,30 @@ struct KeyBinding {
     Key key;
 };
 constexpr std::array<KeyBinding, 24> k_keys{{
-    {XK_Tab, Key::Tab},       {XK_ISO_Left_Tab, Key::Tab}, {XK_Left, Key::Left},
-    {XK_Right, Key::Right},   {XK_Up, Key::Up},            {XK_Down, Key::Down},
-    {XK_Page_Up, Key::PageUp}, {XK_Page_Down, Key::PageDown}, {XK_Home, Key::Home},
-    {XK_End, Key::End},       {XK_Insert, Key::Insert},    {XK_Delete, Key::Delete},
-    {XK_BackSpace, Key::Backspace}, {XK_space, Key::Space}, {XK_Return, Key::Enter},
-    {XK_Escape, Key::Escape}, {XK_KP_Enter, Key::KeypadEnter}, {XK_a, Key::A},
-    {XK_c, Key::C},           {XK_v, Key::V},              {XK_x, Key::X},
-    {XK_y, Key::Y},           {XK_z, Key::Z},              {XK_KP_Tab, Key::Tab},
+    {XK_Tab, Key::Tab},
+    {XK_ISO_Left_Tab, Key::Tab},
+    {XK_Left, Key::Left},
+    {XK_Right, Key::Right},
+    {XK_Up, Key::Up},
+    {XK_Down, Key::Down},
+    {XK_Page_Up, Key::PageUp},
+    {XK_Page_Down, Key::PageDown},
+    {XK_Home, Key::Home},
+    {XK_End, Key::End},
+    {XK_Insert, Key::Insert},
+    {XK_Delete, Key::Delete},
+    {XK_BackSpace, Key::Backspace},
+    {XK_space, Key::Space},
+    {XK_Return, Key::Enter},
+    {XK_Escape, Key::Escape},
+    {XK_KP_Enter, Key::KeypadEnter},
+    {XK_a, Key::A},
+    {XK_c, Key::C},
+    {XK_v, Key::V},
+    {XK_x, Key::X},
+    {XK_y, Key::Y},
+    {XK_z, Key::Z},
+    {XK_KP_Tab, Key::Tab},
 }};
 
 std::optional<Key> key_of(KeySym symbol) {
@@ -85,10 +101,16 @@ Modifiers modifiers_after(const XKeyEvent& event, KeySym symbol) {
     Modifiers m = modifiers_of(event.state);
     const bool down = event.type == KeyPress;
     switch (symbol) {
-        case XK_Shift_L: case XK_Shift_R: m.shift = down; break;
-        case XK_Control_L: case XK_Control_R: m.ctrl = down; break;
-        case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: m.alt = down; break;
-        case XK_Super_L: case XK_Super_R: m.super = down; break;
+        case XK_Shift_L:
+        case XK_Shift_R: m.shift = down; break;
+        case XK_Control_L:
+        case XK_Control_R: m.ctrl = down; break;
+        case XK_Alt_L:
+        case XK_Alt_R:
+        case XK_Meta_L:
+        case XK_Meta_R: m.alt = down; break;
+        case XK_Super_L:
+        case XK_Super_R: m.super = down; break;
         default: break;
     }
     return m;
@@ -97,9 +119,15 @@ Modifiers modifiers_after(const XKeyEvent& event, KeySym symbol) {
 bool is_modifier(KeySym symbol) { return IsModifierKey(symbol); }
 
 // The shape of each Cursor, in its order.
-constexpr std::array<unsigned, 9> k_cursor_shapes{
-    XC_left_ptr,           XC_xterm,               XC_fleur, XC_sb_v_double_arrow, XC_sb_h_double_arrow,
-    XC_bottom_left_corner, XC_bottom_right_corner, XC_hand2, XC_X_cursor};
+constexpr std::array<unsigned, 9> k_cursor_shapes{XC_left_ptr,
+                                                  XC_xterm,
+                                                  XC_fleur,
+                                                  XC_sb_v_double_arrow,
+                                                  XC_sb_h_double_arrow,
+                                                  XC_bottom_left_corner,
+                                                  XC_bottom_right_corner,
+                                                  XC_hand2,
+                                                  XC_X_cursor};
 
 }  // namespace
 
@@ -218,18 +246,10 @@ void NativeWindow::State::handle(XEvent& event) {
             }
             break;
         }
-        case DestroyNotify:
-            gone = true;
-            break;
-        case UnmapNotify:
-            hidden = true;
-            break;
-        case MapNotify:
-            hidden = false;
-            break;
-        case VisibilityNotify:
-            hidden = event.xvisibility.state == VisibilityFullyObscured;
-            break;
+        case DestroyNotify: gone = true; break;
+        case UnmapNotify: hidden = true; break;
+        case MapNotify: hidden = false; break;
+        case VisibilityNotify: hidden = event.xvisibility.state == VisibilityFullyObscured; break;
         case MotionNotify:
             handler->input(InputEvent::pointer_move(static_cast<float>(event.xmotion.x),
                                                     static_cast<float>(event.xmotion.y),
@@ -240,22 +260,13 @@ void NativeWindow::State::handle(XEvent& event) {
                                                     static_cast<float>(event.xcrossing.y),
                                                     modifiers_of(event.xcrossing.state)));
             break;
-        case LeaveNotify:
-            handler->input(InputEvent::pointer_leave());
-            break;
+        case LeaveNotify: handler->input(InputEvent::pointer_leave()); break;
         case ButtonPress:
-        case ButtonRelease:
-            handle_button(event.xbutton);
-            break;
+        case ButtonRelease: handle_button(event.xbutton); break;
         case KeyPress:
-        case KeyRelease:
-            handle_key(event.xkey);
-            break;
-        case FocusOut:
-            handler->input(InputEvent::focus_lost());
-            break;
-        default:
-            break;
+        case KeyRelease: handle_key(event.xkey); break;
+        case FocusOut: handler->input(InputEvent::focus_lost()); break;
+        default: break;
     }
 }
 
@@ -271,10 +282,18 @@ void NativeWindow::State::handle_button(const XButtonEvent& event) {
         case Button2: handler->input(InputEvent::mouse_button(MouseButton::Middle, down, m)); break;
         case Button3: handler->input(InputEvent::mouse_button(MouseButton::Right, down, m)); break;
         // The wheel comes as presses (and releases) of buttons 4 to 7.
-        case Button4: if (down) handler->input(InputEvent::wheel(0.0f, 1.0f, m)); break;
-        case Button5: if (down) handler->input(InputEvent::wheel(0.0f, -1.0f, m)); break;
-        case 6: if (down) handler->input(InputEvent::wheel(-1.0f, 0.0f, m)); break;
-        case 7: if (down) handler->input(InputEvent::wheel(1.0f, 0.0f, m)); break;
+        case Button4:
+            if (down) handler->input(InputEvent::wheel(0.0f, 1.0f, m));
+            break;
+        case Button5:
+            if (down) handler->input(InputEvent::wheel(0.0f, -1.0f, m));
+            break;
+        case 6:
+            if (down) handler->input(InputEvent::wheel(-1.0f, 0.0f, m));
+            break;
+        case 7:
+            if (down) handler->input(InputEvent::wheel(1.0f, 0.0f, m));
+            break;
         default: break;
     }
 }

@@ -37,12 +37,11 @@ namespace {
 // Written once, compiled for each vector width: the generic vector code below
 // becomes SSE2, AVX or AVX-512 instructions depending on the width and the
 // target of the function it is compiled in.
-#define VOREL_CASCADE_KERNEL(NAME, WIDTH)                                                                    \
-    void NAME(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out,                \
-              std::size_t frames) {                                                                           \
-        using V = float __attribute__((vector_size(WIDTH * sizeof(float))));                                 \
-        using M = int32_t __attribute__((vector_size(WIDTH * sizeof(float))));                               \
-        run_cascade<V, M, WIDTH>(lanes, bands, in, out, frames);                                             \
+#define VOREL_CASCADE_KERNEL(NAME, WIDTH)                                                                          \
+    void NAME(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out, std::size_t frames) { \
+        using V = float __attribute__((vector_size(WIDTH * sizeof(float))));                                       \
+        using M = int32_t __attribute__((vector_size(WIDTH * sizeof(float))));                                     \
+        run_cascade<V, M, WIDTH>(lanes, bands, in, out, frames);                                                   \
     }
 
 template <class V>
@@ -112,15 +111,16 @@ template <class V, std::size_t W, std::size_t R>
                 [&]() __attribute__((always_inline)) {
                     constexpr std::size_t k = R - 1 - I;
                     const V previous = k == 0 ? frame_in<V, W>(in[t]) : ys[k == 0 ? 0 : k - 1];
-                    const BandStep<V> next =
-                        band_step(shift_in<W>(previous, ys[k]), s1[k], s2[k], load<V>(lanes.a1, k),
-                                  load<V>(lanes.a2, k), load<V>(lanes.a3, k), load<V>(lanes.m1, k), load<V>(lanes.m2, k));
+                    const BandStep<V> next = band_step(shift_in<W>(previous, ys[k]), s1[k], s2[k], load<V>(lanes.a1, k),
+                                                       load<V>(lanes.a2, k), load<V>(lanes.a3, k), load<V>(lanes.m1, k),
+                                                       load<V>(lanes.m2, k));
                     s1[k] = next.s1;
                     s2[k] = next.s2;
                     ys[k] = next.y;
                 }(),
                 ...);
-        }(std::make_index_sequence<R>{});
+        }
+        (std::make_index_sequence<R>{});
         out[t - static_cast<int64_t>(last)] = {ys[R - 1][last_lane], ys[R - 1][last_lane + 1]};
     }
     for (std::size_t k = 0; k < R; ++k) {
@@ -135,9 +135,9 @@ template <class V, std::size_t W, std::size_t... R>
 [[gnu::always_inline]] inline void run_resident_any(std::size_t regs, CascadeLanes& lanes, V* y, const dsp::Frame* in,
                                                     dsp::Frame* out, int64_t t0, int64_t t1, std::size_t last,
                                                     std::size_t last_lane, std::index_sequence<R...>) {
-    static_cast<void>(((regs == R + 1 ? (run_resident<V, W, R + 1>(lanes, y, in, out, t0, t1, last, last_lane), true)
-                                      : false) ||
-                       ...));
+    static_cast<void>(
+        ((regs == R + 1 ? (run_resident<V, W, R + 1>(lanes, y, in, out, t0, t1, last, last_lane), true) : false) ||
+         ...));
 }
 
 // The skewed pipeline over one block, step by step, with the states in
@@ -148,8 +148,14 @@ struct Pipeline {
 
     [[gnu::always_inline]] Pipeline(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out,
                                     std::size_t frames)
-        : lanes(lanes), in(in), out(out), n(static_cast<int64_t>(frames)), regs((bands + per - 1) / per),
-          last(bands - 1), last_reg(last / per), last_lane(2 * (last % per)) {
+        : lanes(lanes),
+          in(in),
+          out(out),
+          n(static_cast<int64_t>(frames)),
+          regs((bands + per - 1) / per),
+          last(bands - 1),
+          last_reg(last / per),
+          last_lane(2 * (last % per)) {
         // Lane i of a register belongs to band per * k + i / 2.
         for (std::size_t i = 0; i < W; ++i) lane_band[i] = static_cast<int32_t>(i / 2);
     }
@@ -167,9 +173,9 @@ struct Pipeline {
             const V previous = r == 0 ? (t < n ? frame_in<V, W>(in[t]) : V{}) : y[r - 1];
             const V s1 = load<V>(lanes.s1, r);
             const V s2 = load<V>(lanes.s2, r);
-            const BandStep<V> next = band_step(shift_in<W>(previous, y[r]), s1, s2, load<V>(lanes.a1, r),
-                                               load<V>(lanes.a2, r), load<V>(lanes.a3, r), load<V>(lanes.m1, r),
-                                               load<V>(lanes.m2, r));
+            const BandStep<V> next =
+                band_step(shift_in<W>(previous, y[r]), s1, s2, load<V>(lanes.a1, r), load<V>(lanes.a2, r),
+                          load<V>(lanes.a3, r), load<V>(lanes.m1, r), load<V>(lanes.m2, r));
             V next_s1 = next.s1;
             V next_s2 = next.s2;
             const int64_t first_band = k * static_cast<int64_t>(per);
@@ -200,7 +206,7 @@ struct Pipeline {
 
 template <class V, class M, std::size_t W>
 [[gnu::always_inline]] inline void run_cascade(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in,
-                                                dsp::Frame* out, std::size_t frames) {
+                                               dsp::Frame* out, std::size_t frames) {
     if (bands == 0) {
         for (std::size_t i = 0; i < frames; ++i) out[i] = in[i];
         return;
@@ -215,7 +221,7 @@ template <class V, class M, std::size_t W>
 // the states and outputs of every step.
 template <class V8, class M8, class V16>
 [[gnu::always_inline]] inline void run_cascade_wide(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in,
-                                                     dsp::Frame* out, std::size_t frames) {
+                                                    dsp::Frame* out, std::size_t frames) {
     if (bands == 0) {
         for (std::size_t i = 0; i < frames; ++i) out[i] = in[i];
         return;

@@ -93,7 +93,8 @@ void FilterBank::step(bool note_active, bool voiced) {
 std::size_t FilterBank::coast(std::size_t frames) {
     if (settled_ && frequency_settled_ && !retune_now_ && !(frequency_ == 0.0f && target_frequency_ > 0.0f)) {
         // Every frame only counts down to the next refresh, which changes nothing.
-        refresh_countdown_ = (refresh_countdown_ + k_refresh_interval - frames % k_refresh_interval) % k_refresh_interval;
+        refresh_countdown_ =
+            (refresh_countdown_ + k_refresh_interval - frames % k_refresh_interval) % k_refresh_interval;
         return frames;
     }
     for (std::size_t n = 0; n < frames; ++n) {
@@ -177,9 +178,7 @@ void FilterBank::lay_out_lanes(std::span<const uint8_t> previous) {
     }
 }
 
-float FilterBank::band_target(std::size_t band) const {
-    return passing_through_ ? 0.0f : shaped_targets_[band];
-}
+float FilterBank::band_target(std::size_t band) const { return passing_through_ ? 0.0f : shaped_targets_[band]; }
 
 float FilterBank::moved_gain(float gain, float target, GainMove move) const {
     if (move == GainMove::Instant) return target;

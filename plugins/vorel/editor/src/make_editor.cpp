@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "window/window_editor.hpp"
 #include "vorel/ui/vorel_editor.hpp"
+#include "window/window_editor.hpp"
 
 namespace vorel {
 

@@ -21,8 +21,7 @@ void acquire(TryAcquire try_acquire) {
 bool GainsLock::try_lock_shared() const {
     uint32_t word = word_.load(std::memory_order_relaxed);
     while ((word & k_writer) == 0 && word < k_max_readers) {
-        if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acquire,
-                                        std::memory_order_relaxed))
+        if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_relaxed))
             return true;
     }
     return false;
@@ -37,8 +36,7 @@ void GainsLock::unlock_shared() const { word_.fetch_sub(1, std::memory_order_rel
 void GainsLock::lock() const {
     acquire([this] {
         uint32_t expected = 0;
-        return word_.compare_exchange_weak(expected, k_writer, std::memory_order_acquire,
-                                           std::memory_order_relaxed);
+        return word_.compare_exchange_weak(expected, k_writer, std::memory_order_acquire, std::memory_order_relaxed);
     });
 }
 
@@ -59,9 +57,7 @@ Gains GainsLock::read() const {
     return gains;
 }
 
-GainsLock::Writer::Writer(GainsLock& lock) : lock_(lock), exceptions_(std::uncaught_exceptions()) {
-    lock_.lock();
-}
+GainsLock::Writer::Writer(GainsLock& lock) : lock_(lock), exceptions_(std::uncaught_exceptions()) { lock_.lock(); }
 
 GainsLock::Writer::~Writer() {
     if (std::uncaught_exceptions() > exceptions_) lock_.poisoned_.store(true, std::memory_order_release);

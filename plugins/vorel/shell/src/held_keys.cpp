@@ -50,8 +50,7 @@ HeldKeys::Keys HeldKeys::release(const framework::NoteAddress& address) {
 
 void HeldKeys::remove_at(std::size_t index) {
     std::copy(held_.begin() + static_cast<std::ptrdiff_t>(index + 1),
-              held_.begin() + static_cast<std::ptrdiff_t>(count_),
-              held_.begin() + static_cast<std::ptrdiff_t>(index));
+              held_.begin() + static_cast<std::ptrdiff_t>(count_), held_.begin() + static_cast<std::ptrdiff_t>(index));
     --count_;
 }
 

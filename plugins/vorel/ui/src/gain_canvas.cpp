@@ -17,8 +17,8 @@ namespace vorel {
 namespace {
 
 constexpr float k_range_db = k_highest_gain - k_lowest_gain;  // the plot spans the range of a drawn gain
-constexpr float k_zero_snap_db = 0.4f;   // a drawn value this close to 0 dB becomes 0
-constexpr float k_fine_share = 0.15f;    // Shift-drag: of the plot's scale per plot height
+constexpr float k_zero_snap_db = 0.4f;                        // a drawn value this close to 0 dB becomes 0
+constexpr float k_fine_share = 0.15f;                         // Shift-drag: of the plot's scale per plot height
 constexpr int k_columns = static_cast<int>(k_harmonic_count);
 constexpr float k_grid_db[] = {12.0f, 6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f};
 
@@ -33,8 +33,14 @@ struct Geometry {
     float left, right, top, bottom, column_width;
 
     Geometry(ImVec2 min, ImVec2 max)
-        : x0(min.x), y0(min.y), x1(max.x), y1(max.y),
-          left(x0 + 34.0f), right(x1 - 10.0f), top(y0 + 12.0f), bottom(y1 - 64.0f - 18.0f - 8.0f),
+        : x0(min.x),
+          y0(min.y),
+          x1(max.x),
+          y1(max.y),
+          left(x0 + 34.0f),
+          right(x1 - 10.0f),
+          top(y0 + 12.0f),
+          bottom(y1 - 64.0f - 18.0f - 8.0f),
           column_width((right - left) / static_cast<float>(k_columns)) {}
 
     float column_left(int i) const { return left + static_cast<float>(i) * column_width; }
@@ -62,8 +68,8 @@ bool double_clicked_now() {
 
 void edit_fine(Gains& gains, int c, const Geometry& g) {
     const float dy = ImGui::GetIO().MouseDelta.y;
-    gains[c] = std::clamp(gains[c] + (dy * (-k_range_db) / (g.bottom - g.top)) * k_fine_share,
-                          k_lowest_gain, k_highest_gain);
+    gains[c] =
+        std::clamp(gains[c] + (dy * (-k_range_db) / (g.bottom - g.top)) * k_fine_share, k_lowest_gain, k_highest_gain);
 }
 
 // Draws the value under the pointer into column c and, when the pointer
@@ -129,8 +135,8 @@ void paint_grid(ImDrawList& painter, const Geometry& g) {
         painter.AddLine({g.left, y}, {g.right, y}, zero ? ui::LINE : ui::GRID, 1.0f);
         char text[8];
         std::snprintf(text, sizeof text, zero ? "0" : "%+.0f", db);
-        ui::paint_text(painter, {g.x0 + 6.0f, y}, {ui::Align::Start, ui::Align::Centre}, text,
-                       k_number_text, zero ? ui::MUTED : ui::FAINT);
+        ui::paint_text(painter, {g.x0 + 6.0f, y}, {ui::Align::Start, ui::Align::Centre}, text, k_number_text,
+                       zero ? ui::MUTED : ui::FAINT);
     }
 }
 
@@ -158,13 +164,12 @@ void paint_column(ImDrawList& painter, const Geometry& g, const EditorFrame& fra
     if (shaped) effective_line.push_back({g.centre(i), g.y_of(effective_gain(s, n))});
 
     const ImU32 number_colour = highlighted ? ui::INK : shaped ? ui::MUTED : ui::FAINT;
-    ui::paint_text(painter, {g.centre(i), g.bottom + 4.0f}, {ui::Align::Centre, ui::Align::Start},
-                   std::to_string(n), k_number_text, number_colour);
+    ui::paint_text(painter, {g.centre(i), g.bottom + 4.0f}, {ui::Align::Centre, ui::Align::Start}, std::to_string(n),
+                   k_number_text, number_colour);
 
     if (readout.frequency > 0.0f && power_of_two(n)) {
         ui::paint_text(painter, {g.centre(i), g.bottom - 2.0f}, {ui::Align::Centre, ui::Align::End},
-                       frequency_label(static_cast<float>(n) * readout.frequency), k_frequency_text,
-                       ui::FAINT);
+                       frequency_label(static_cast<float>(n) * readout.frequency), k_frequency_text, ui::FAINT);
     }
 
     const LevelColumn column{g.span_left(i), g.column_width, g.strip_base(), shaped ? 0.9f : 0.4f};
@@ -183,10 +188,10 @@ void paint(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, std
 
     painter.AddLine({g.left, g.bottom + 20.0f}, {g.right, g.bottom + 20.0f}, ui::GRID, 1.0f);
     const ui::Anchor top_right{ui::Align::End, ui::Align::Start};
-    ui::paint_text(painter, {g.right - 4.0f, g.top + 2.0f}, top_right, "GAIN \u00B7 EFFECTIVE",
-                   k_legend_text, ui::MUTED);
-    ui::paint_text(painter, {g.right - 4.0f, g.bottom + 24.0f}, top_right, "LEVEL IN \u00B7 OUT",
-                   k_legend_text, ui::MUTED);
+    ui::paint_text(painter, {g.right - 4.0f, g.top + 2.0f}, top_right, "GAIN \u00B7 EFFECTIVE", k_legend_text,
+                   ui::MUTED);
+    ui::paint_text(painter, {g.right - 4.0f, g.bottom + 24.0f}, top_right, "LEVEL IN \u00B7 OUT", k_legend_text,
+                   ui::MUTED);
     painter.AddRect({g.x0, g.y0}, {g.x1, g.y1}, ui::LINE, 2.0f, 0, 1.0f);
 }
 

@@ -6,12 +6,12 @@
 
 #include "choice.hpp"
 #include "controls.hpp"
-#include "vorel/ui/pitch_panel.hpp"
 #include "ui/button.hpp"
 #include "ui/layout.hpp"
 #include "ui/palette.hpp"
 #include "ui/separator.hpp"
 #include "ui/text.hpp"
+#include "vorel/ui/pitch_panel.hpp"
 
 namespace vorel {
 namespace {

@@ -8,10 +8,10 @@ namespace vorel {
 inline constexpr float k_level_strip_height = 62.0f;
 
 struct LevelColumn {
-    float span_left;     // left edge of the column's bar span
+    float span_left;  // left edge of the column's bar span
     float column_width;
-    float strip_base;    // y of the strip's bottom
-    float opacity;       // 0.9 for shaped harmonics, 0.4 for the others
+    float strip_base;  // y of the strip's bottom
+    float opacity;     // 0.9 for shaped harmonics, 0.4 for the others
 };
 
 // The share of the strip a level fills: -72 dB and below nothing, 0 dB all.

@@ -2,10 +2,10 @@
 #include <string>
 
 #include "dsp/notes.hpp"
-#include "vorel/ui/pitch_panel.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
+#include "vorel/ui/pitch_panel.hpp"
 
 namespace vorel {
 namespace {
@@ -25,8 +25,8 @@ void pitch_class_rows(Pitch& pitch, ItemRects& items) {
         if (i % k_per_row != 0) ImGui::SameLine();
         const char* name = dsp::pitch_class_name(static_cast<unsigned>(i));
         if (ui::selectable_label(name, i == pc, ui::BODY, k_cell)) {
-            pitch.note = static_cast<uint8_t>(std::clamp(base + i, int{dsp::k_lowest_pitch_note},
-                                                         int{dsp::k_highest_pitch_note}));
+            pitch.note = static_cast<uint8_t>(
+                std::clamp(base + i, int{dsp::k_lowest_pitch_note}, int{dsp::k_highest_pitch_note}));
         }
         items.note_last_item(std::string("note ") + name);
     }

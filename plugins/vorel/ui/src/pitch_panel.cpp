@@ -71,8 +71,9 @@ void key_lock(Pitch& pitch, ItemRects& items) {
     ui::add_space(6.0f);
     ui::checkbox("Follow bends", pitch.bends, ui::BODY);
     items.note_last_item("Follow bends");
-    ui::tooltip("Retune on every bend and switch notes within 10 ms. Fast, but it flickers on growls. "
-                "Off holds each note until a new one is clear.");
+    ui::tooltip(
+        "Retune on every bend and switch notes within 10 ms. Fast, but it flickers on growls. "
+        "Off holds each note until a new one is clear.");
 }
 
 // Below the button, its left edge at the button's, moved left only as far as
@@ -131,9 +132,7 @@ std::string detail_text(Source source, const Pitch& pitch) {
     return pitch.bends ? "BENDS" : "KEY OFF";
 }
 
-float pitch_panel_height() {
-    return std::max(ui::framed_size("NOTE", k_choice_text).y, k_caption.size);
-}
+float pitch_panel_height() { return std::max(ui::framed_size("NOTE", k_choice_text).y, k_caption.size); }
 
 void pitch_panel(EditorFrame& frame, ui::Row& row) {
     ImGui::PushID("pitch");

@@ -4,9 +4,7 @@
 
 namespace vorel {
 
-float held_level(float shown, float received) {
-    return std::fmax(received, shown - k_level_fall_per_snapshot_db);
-}
+float held_level(float shown, float received) { return std::fmax(received, shown - k_level_fall_per_snapshot_db); }
 
 void take_snapshot(EngineSnapshot& readout, const EngineSnapshot& received) {
     const EngineSnapshot shown = readout;

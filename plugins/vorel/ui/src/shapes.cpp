@@ -15,8 +15,7 @@ struct Shape {
 
 const Shape k_shapes[] = {
     {"FLAT", [](unsigned) { return 0.0f; }, "Reset every drawn gain to 0 dB."},
-    {"ODD ONLY", [](unsigned n) { return n % 2 == 1 ? 0.0f : -24.0f; },
-     "Remove even harmonics: hollow, square-like."},
+    {"ODD ONLY", [](unsigned n) { return n % 2 == 1 ? 0.0f : -24.0f; }, "Remove even harmonics: hollow, square-like."},
     {"EVEN ONLY", [](unsigned n) { return n % 2 == 1 && n > 1 ? -24.0f : 0.0f; },
      "Keep the fundamental and even harmonics: octave-like, smooth."},
     {"HOLLOW", [](unsigned n) { return n >= 2 && n <= 4 ? -12.0f : 0.0f; },

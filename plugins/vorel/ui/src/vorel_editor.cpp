@@ -4,9 +4,9 @@
 
 #include <imgui.h>
 
-#include "vorel/ui/editor_frame.hpp"
 #include "ui/fonts.hpp"
 #include "ui/theme.hpp"
+#include "vorel/ui/editor_frame.hpp"
 #include "vorel/ui/readout.hpp"
 #include "vorel/ui/write_back.hpp"
 #include "window_layout.hpp"
@@ -32,12 +32,11 @@ bool same_gains(const Gains& a, const Gains& b) { return std::memcmp(a.data(), b
 
 }  // namespace
 
-VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter)
-    : link_(std::move(link)), setter_(setter) {}
+VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter) : link_(std::move(link)), setter_(setter) {}
 
 void VorelEditor::open(float scale) {
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the host saves everything the editor keeps
+    io.IniFilename = nullptr;              // the host saves everything the editor keeps
     io.ConfigDragClickToInputText = true;  // a click on a value field types a number
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     ui::install_fonts(io, scale);

@@ -7,7 +7,6 @@
 #include "controls.hpp"
 #include "gain_canvas.hpp"
 #include "header.hpp"
-#include "vorel/ui/note_readout.hpp"
 #include "resize_grip.hpp"
 #include "ui/card.hpp"
 #include "ui/gradient.hpp"
@@ -15,6 +14,7 @@
 #include "ui/palette.hpp"
 #include "ui/separator.hpp"
 #include "ui/text.hpp"
+#include "vorel/ui/note_readout.hpp"
 
 namespace vorel {
 namespace {

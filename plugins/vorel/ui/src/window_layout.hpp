@@ -3,8 +3,8 @@
 // and snap beside the gain canvas), controls card, separator and hint line.
 #include <optional>
 
-#include "vorel/ui/editor_frame.hpp"
 #include "ui/frame_client.hpp"
+#include "vorel/ui/editor_frame.hpp"
 
 namespace vorel {
 

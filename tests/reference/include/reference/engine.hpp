@@ -8,16 +8,16 @@
 // The signal processing of one plug-in instance: pitch tracker with the
 // lookahead delay line, 64-band harmonic filter bank, output stage and the two
 // harmonic level meters. Built once per activation; allocates only in create.
-#include "reference/shared.hpp"
 #include <cstdint>
+#include "reference/shared.hpp"
 
 #include "dsp/frame.hpp"
-#include "reference/meter.hpp"
 #include "dsp/result.hpp"
+#include "reference/filter_bank.hpp"
+#include "reference/meter.hpp"
+#include "reference/output_stage.hpp"
 #include "reference/tracker.hpp"
 #include "vorel/core/engine_snapshot.hpp"
-#include "reference/filter_bank.hpp"
-#include "reference/output_stage.hpp"
 #include "vorel/core/settings.hpp"
 
 namespace vorel::reference {

@@ -3,13 +3,13 @@
 // the band frequency F and one half-way above each of them. New notes retune
 // the bank at once, glides and bends move F with the retune smoother; gains
 // follow the gain law and go flat while the followed note is unconfirmed.
-#include "reference/shared.hpp"
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include "reference/shared.hpp"
 
-#include "reference/bell.hpp"
 #include "dsp/frame.hpp"
+#include "reference/bell.hpp"
 #include "vorel/core/gain_law.hpp"
 #include "vorel/core/settings.hpp"
 
@@ -62,8 +62,8 @@ private:
     void tune(std::size_t band);
 
     float sample_rate_;
-    float highest_centre_;      // bands at or above this stay off
-    float gain_coefficient_;    // 20 ms per refresh
+    float highest_centre_;             // bands at or above this stay off
+    float gain_coefficient_;           // 20 ms per refresh
     float retune_coefficient_ = 1.0f;  // smooth / 3 per frame
 
     bool snap_ = true;

@@ -1,10 +1,10 @@
 #pragma once
 // The MIDI notes held down, most recent last; when full, the oldest is dropped.
-#include "reference/shared.hpp"
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include "reference/shared.hpp"
 
 namespace vorel::reference {
 

@@ -2,10 +2,10 @@
 // Levels of the first 32 harmonics of a fundamental: one Goertzel recursion
 // per harmonic over Hann-windowed blocks. The fundamental is latched at each
 // block start and the readings change only when a block completes.
-#include "reference/shared.hpp"
 #include <array>
 #include <cstddef>
 #include <vector>
+#include "reference/shared.hpp"
 
 namespace vorel::reference {
 
@@ -34,7 +34,7 @@ private:
     float sample_rate_;
     std::vector<float> window_;  // periodic Hann
     std::size_t position_ = 0;
-    float fundamental_ = 0.0f;   // latched at the block start
+    float fundamental_ = 0.0f;  // latched at the block start
 
     // Index k - 1 holds harmonic k.
     alignas(16) std::array<float, k_meter_harmonics> coefficients_{};

@@ -7,11 +7,11 @@
 //          Following  note_active, a note is followed at followed_note
 //          Unsure     note_active and unsure: sound without a pitch
 //          Searching  the output went quiet; every hop looks for the note again
-#include "reference/shared.hpp"
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include "reference/shared.hpp"
 
 #include "dsp/follower_settings.hpp"
 #include "reference/held_notes.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // One-pole smoothing, the engine's only kind: value += (target - value) * c.
-#include "reference/shared.hpp"
 #include <cmath>
+#include "reference/shared.hpp"
 
 namespace vorel::reference {
 

@@ -2,9 +2,9 @@
 // The analysis half of the tracker: lowpass and decimate the mono input into a
 // ring holding one analysis window, and on request detect the pitch of that
 // window as a key-locked note.
-#include "reference/shared.hpp"
 #include <cstdint>
 #include <vector>
+#include "reference/shared.hpp"
 
 #include "dsp/follower_settings.hpp"
 #include "reference/tracker_geometry.hpp"
@@ -56,7 +56,7 @@ private:
     LowpassSection second_;
     uint64_t decimation_;
     uint64_t decimation_count_ = 0;
-    std::vector<float> ring_;  // N analysis samples
+    std::vector<float> ring_;      // N analysis samples
     uint64_t write_position_ = 0;  // the slot written next, also the oldest sample
     std::vector<float> window_;    // the ring unrolled, oldest first
     std::vector<float> difference_;

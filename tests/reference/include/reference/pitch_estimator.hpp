@@ -1,8 +1,8 @@
 #pragma once
 // One pitch estimate of a window: cumulative mean normalised difference with an
 // absolute threshold and parabolic refinement of the chosen lag.
-#include "reference/shared.hpp"
 #include <span>
+#include "reference/shared.hpp"
 
 namespace vorel::reference {
 

@@ -5,12 +5,12 @@
 // event is handled exactly one lookahead after it happened, when the delayed
 // audio reaches the same moment. Audio thread only; every buffer is allocated
 // by the constructor.
-#include "reference/shared.hpp"
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+#include "reference/shared.hpp"
 
 #include "dsp/follower_settings.hpp"
 #include "dsp/frame.hpp"
@@ -91,7 +91,7 @@ private:
     // Notes whose note-off a full queue left out: released just before the
     // next due event, so that no note stays held for ever.
     std::bitset<128> late_releases_;
-    uint64_t now_ = 0;  // frames since construction; the time base of events
+    uint64_t now_ = 0;               // frames since construction; the time base of events
     std::vector<Frame> delay_line_;  // L + 1 frames
     std::size_t delay_position_ = 0;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // Time-stamped gate and MIDI events, queued until the lookahead has passed.
-#include "reference/shared.hpp"
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include "reference/shared.hpp"
 
 namespace vorel::reference {
 
@@ -13,7 +13,7 @@ enum class TrackerEventKind : uint8_t { Onset = 0, Release = 1, NoteOn = 2, Note
 struct TrackerEvent {
     uint64_t time = 0;  // the tracker's sample count when queued
     TrackerEventKind kind = TrackerEventKind::Onset;
-    uint8_t note = 0;   // MIDI events only
+    uint8_t note = 0;  // MIDI events only
 };
 
 inline bool is_midi(TrackerEventKind kind) {

@@ -17,12 +17,24 @@ constexpr uint32_t k_info_max_frames = 512;
 
 // Plug-in extensions worth knowing about, asked for by id.
 constexpr const char* k_known_extensions[] = {
-    "clap.audio-ports",      "clap.audio-ports-config", "clap.note-ports",
-    "clap.params",           "clap.state",              "clap.latency",
-    "clap.tail",             "clap.render",             "clap.gui",
-    "clap.remote-controls/2", "clap.remote-controls.draft/2", "clap.voice-info",
-    "clap.note-name",        "clap.timer-support",      "clap.posix-fd-support",
-    "clap.thread-pool",      "clap.preset-load",        "clap.audio-ports-activation/2",
+    "clap.audio-ports",
+    "clap.audio-ports-config",
+    "clap.note-ports",
+    "clap.params",
+    "clap.state",
+    "clap.latency",
+    "clap.tail",
+    "clap.render",
+    "clap.gui",
+    "clap.remote-controls/2",
+    "clap.remote-controls.draft/2",
+    "clap.voice-info",
+    "clap.note-name",
+    "clap.timer-support",
+    "clap.posix-fd-support",
+    "clap.thread-pool",
+    "clap.preset-load",
+    "clap.audio-ports-activation/2",
 };
 
 std::string quoted(const char* text) { return text == nullptr ? "(null)" : "\"" + std::string(text) + "\""; }
@@ -34,8 +46,7 @@ std::string version_text(const clap_version_t& v) {
 }
 
 std::string channels_text(uint32_t count, const char* port_type) {
-    return count_text(count, "channel") +
-           (port_type != nullptr ? " (" + std::string(port_type) + ")" : "");
+    return count_text(count, "channel") + (port_type != nullptr ? " (" + std::string(port_type) + ")" : "");
 }
 
 std::string id_text(clap_id id) { return id == clap_abi::k_invalid_id ? "none" : std::to_string(id); }

@@ -142,8 +142,9 @@ tools::Status add_set(Options& o, const std::string& assignment) {
 // The gui command's options, parsed by the command itself.
 std::vector<OptionSpec> with_gui_options(std::vector<OptionSpec> specs) {
     for (const GuiOptionName& g : k_gui_option_names) {
-        specs.push_back({g.name, g.takes_value, {Command::Gui},
-                         [name = g.name](Options& o, const std::string& v) { return set_gui_option(o.gui, name, v); }});
+        specs.push_back({g.name, g.takes_value, {Command::Gui}, [name = g.name](Options& o, const std::string& v) {
+                             return set_gui_option(o.gui, name, v);
+                         }});
     }
     return specs;
 }
@@ -195,13 +196,31 @@ tools::Outcome<std::size_t> parse_command(const std::vector<std::string>& args, 
     if (args.empty()) return tools::fail("no command given (try vorel-host --help)");
     const std::string& first = args[0];
     if (first == "help" || first == "--help" || first == "-h") return std::size_t{1};
-    if (first == "info") { o.command = Command::Info; return std::size_t{1}; }
-    if (first == "render") { o.command = Command::Render; return std::size_t{1}; }
-    if (first == "gui") { o.command = Command::Gui; return std::size_t{1}; }
-    if (first == "stress") { o.command = Command::Stress; return std::size_t{1}; }
+    if (first == "info") {
+        o.command = Command::Info;
+        return std::size_t{1};
+    }
+    if (first == "render") {
+        o.command = Command::Render;
+        return std::size_t{1};
+    }
+    if (first == "gui") {
+        o.command = Command::Gui;
+        return std::size_t{1};
+    }
+    if (first == "stress") {
+        o.command = Command::Stress;
+        return std::size_t{1};
+    }
     if (first == "state") {
-        if (args.size() >= 2 && args[1] == "save") { o.command = Command::StateSave; return std::size_t{2}; }
-        if (args.size() >= 2 && args[1] == "load") { o.command = Command::StateLoad; return std::size_t{2}; }
+        if (args.size() >= 2 && args[1] == "save") {
+            o.command = Command::StateSave;
+            return std::size_t{2};
+        }
+        if (args.size() >= 2 && args[1] == "load") {
+            o.command = Command::StateLoad;
+            return std::size_t{2};
+        }
         return tools::fail("state needs save or load");
     }
     return tools::fail("unknown command \"" + first + "\" (try vorel-host --help)");

@@ -131,7 +131,8 @@ tools::Status GuiRun::find_extensions() {
     gui_ = static_cast<const clap_plugin_gui_t*>(plugin_.extension(clap_abi::k_ext_gui));
     if (gui_ == nullptr) return tools::fail("the plug-in has no editor (no clap.gui extension)");
     timer_support_ = static_cast<const clap_plugin_timer_support_t*>(plugin_.extension(clap_abi::k_ext_timer_support));
-    fd_support_ = static_cast<const clap_plugin_posix_fd_support_t*>(plugin_.extension(clap_abi::k_ext_posix_fd_support));
+    fd_support_ =
+        static_cast<const clap_plugin_posix_fd_support_t*>(plugin_.extension(clap_abi::k_ext_posix_fd_support));
     api_ = GuiWindow::api();
     const clap_plugin_t* p = &plugin_.clap();
     if (!gui_->is_api_supported(p, api_.c_str(), false)) {
@@ -248,9 +249,7 @@ void GuiRun::finish() {
     if (!options_.leave_open) close();
 }
 
-void GuiRun::report() const {
-    std::printf("editor: %s, %s\n", api_.c_str(), size_text(editor_size()).c_str());
-}
+void GuiRun::report() const { std::printf("editor: %s, %s\n", api_.c_str(), size_text(editor_size()).c_str()); }
 
 void GuiRun::report_focus() const { std::printf("keyboard focus: %s\n", window_->keyboard_focus().c_str()); }
 
@@ -259,7 +258,8 @@ void GuiRun::report_focus() const { std::printf("keyboard focus: %s\n", window_-
 void GuiRun::report_edits() const {
     const std::vector<ParamInfo> params = param_infos(plugin_);
     for (const auto& [id, c] : edits_.counts()) {
-        const auto info = std::find_if(params.begin(), params.end(), [id = id](const ParamInfo& p) { return p.id == id; });
+        const auto info =
+            std::find_if(params.begin(), params.end(), [id = id](const ParamInfo& p) { return p.id == id; });
         const std::string name = info != params.end() ? info->name : std::to_string(id);
         const std::string last = value_text(plugin_, id, c.last_value).value_or("?");
         const std::string now = value_text(plugin_, id, current_value(plugin_, id).value_or(0.0)).value_or("?");
@@ -353,8 +353,9 @@ tools::Status run_gui(std::vector<GuiInstance> instances, const GuiOptions& opti
     }
     if (status) status = open_all(runs);
     if (status) report_all(runs);
-    const std::optional<uint32_t> frames =
-        options.frames ? options.frames : options.screenshot ? std::optional(k_screenshot_frames) : std::nullopt;
+    const std::optional<uint32_t> frames = options.frames       ? options.frames
+                                           : options.screenshot ? std::optional(k_screenshot_frames)
+                                                                : std::nullopt;
     if (status) status = serve(runs, frames, true);
     if (status && options.rescale) status = rescale_all(runs, *options.rescale);
     if (status && options.screenshot) status = runs.front()->screenshot(*options.screenshot);

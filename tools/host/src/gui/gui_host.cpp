@@ -12,8 +12,8 @@ constexpr std::chrono::milliseconds k_shortest_period{1};
 
 }  // namespace
 
-const clap_host_gui_t GuiHost::k_gui{&GuiHost::resize_hints_changed, &GuiHost::request_resize,
-                                     &GuiHost::request_show, &GuiHost::request_hide, &GuiHost::closed};
+const clap_host_gui_t GuiHost::k_gui{&GuiHost::resize_hints_changed, &GuiHost::request_resize, &GuiHost::request_show,
+                                     &GuiHost::request_hide, &GuiHost::closed};
 const clap_host_timer_support_t GuiHost::k_timer_support{&GuiHost::register_timer, &GuiHost::unregister_timer};
 const clap_host_state_t GuiHost::k_state{&GuiHost::mark_dirty};
 const clap_host_posix_fd_support_t GuiHost::k_posix_fd_support{&GuiHost::register_fd, &GuiHost::modify_fd,

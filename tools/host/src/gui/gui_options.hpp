@@ -42,14 +42,14 @@ struct GuiOptions {
     std::optional<GripDrag> drag_grip;      // --drag-grip DX,DY
     // A lazy host: no processing while its transport is stopped, parameter
     // flushes only when it chooses.
-    uint32_t stopped_frames = 0;            // --stopped-frames N: processing starts after N frames
-    uint32_t flush_every = 1;               // --flush-every N: flush requests served every N frames; 0 never
-    uint32_t reopen = 0;                    // --reopen N: open and close the editor N times first
-    uint32_t instances = 1;                 // --instances N: N plug-ins, their editors open at once
-    bool leave_open = false;                // --leave-open: destroy the plug-in with its editor open
-    bool close_window_first = false;        // --close-window-first: our window goes before the editor
-    bool timer_support = true;              // --no-timer-support: offer the plug-in no host timers
-    bool fd_support = true;                 // --no-fd-support: offer the plug-in no file-descriptor support
+    uint32_t stopped_frames = 0;      // --stopped-frames N: processing starts after N frames
+    uint32_t flush_every = 1;         // --flush-every N: flush requests served every N frames; 0 never
+    uint32_t reopen = 0;              // --reopen N: open and close the editor N times first
+    uint32_t instances = 1;           // --instances N: N plug-ins, their editors open at once
+    bool leave_open = false;          // --leave-open: destroy the plug-in with its editor open
+    bool close_window_first = false;  // --close-window-first: our window goes before the editor
+    bool timer_support = true;        // --no-timer-support: offer the plug-in no host timers
+    bool fd_support = true;           // --no-fd-support: offer the plug-in no file-descriptor support
 };
 
 struct GuiOptionName {

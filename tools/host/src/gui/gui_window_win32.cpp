@@ -12,7 +12,7 @@ namespace {
 constexpr const wchar_t* k_class_name = L"VorelHostWindow";
 constexpr DWORD k_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr COLORREF k_background = RGB(0x20, 0x20, 0x20);  // shows where the editor does not reach
-constexpr UINT k_render_full_content = 0x2;                // PW_RENDERFULLCONTENT: GPU-drawn children too
+constexpr UINT k_render_full_content = 0x2;               // PW_RENDERFULLCONTENT: GPU-drawn children too
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_CLOSE) {
@@ -188,9 +188,7 @@ bool GuiWindow::send_pointer(PointerAction action, int x, int y) {
     POINT screen{x, y};
     if (ClientToScreen(editor, &screen)) SetCursorPos(screen.x, screen.y);
     switch (action) {
-        case PointerAction::Move:
-            PostMessageW(editor, WM_MOUSEMOVE, state_->button_held ? MK_LBUTTON : 0, at);
-            break;
+        case PointerAction::Move: PostMessageW(editor, WM_MOUSEMOVE, state_->button_held ? MK_LBUTTON : 0, at); break;
         case PointerAction::Press:
             state_->button_held = true;
             PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, at);

@@ -36,9 +36,9 @@ constexpr std::size_t k_saved_pool = 16;  // saved states kept to load again
 constexpr double k_pi = 3.14159265358979323846;
 
 // Values a damaged project or a careless host may hold in place of a number.
-constexpr const char* k_odd_numbers[] = {"1e39",       "-1e39",       "1e308", "-1e308", "1e-320",  "null",
-                                         "2147483647", "-2147483648", "0",     "-0.0",   "13",      "-25",
-                                         "4294967296", "0.5",         "true",  "\"x\"",  "[]",      "{}"};
+constexpr const char* k_odd_numbers[] = {"1e39",       "-1e39",       "1e308", "-1e308", "1e-320", "null",
+                                         "2147483647", "-2147483648", "0",     "-0.0",   "13",     "-25",
+                                         "4294967296", "0.5",         "true",  "\"x\"",  "[]",     "{}"};
 
 class Random {
 public:
@@ -47,7 +47,9 @@ public:
     bool chance(double p) { return unit() < p; }
     double between(double low, double high) { return low + (high - low) * unit(); }
     template <class T, std::size_t N>
-    const T& pick(const T (&items)[N]) { return items[below(N)]; }
+    const T& pick(const T (&items)[N]) {
+        return items[below(N)];
+    }
 
 private:
     double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
@@ -218,8 +220,11 @@ double AudioSide::param_value(const ParamInfo& p) {
         case 2: return p.min - random_.between(0.0, 1e6);
         case 3: return p.max + random_.between(0.0, 1e6);
         case 4: {
-            constexpr double k_odd[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                        std::numeric_limits<double>::quiet_NaN(), 1e39, -1e308,
+            constexpr double k_odd[] = {std::numeric_limits<double>::infinity(),
+                                        -std::numeric_limits<double>::infinity(),
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        1e39,
+                                        -1e308,
                                         std::numeric_limits<double>::denorm_min()};
             return random_.pick(k_odd);
         }
@@ -308,7 +313,8 @@ void AudioSide::one_block(uint32_t max_frames, uint32_t channels, uint64_t recov
     steady_time_ += frames;
     counts_.blocks.fetch_add(1, std::memory_order_relaxed);
     counts_.frames.fetch_add(frames, std::memory_order_relaxed);
-    if (status == clap_abi::process_error) findings_.add("process answered an error for a block of " + std::to_string(frames) + " frames");
+    if (status == clap_abi::process_error)
+        findings_.add("process answered an error for a block of " + std::to_string(frames) + " frames");
     check_output(frames, channels, recovery_frames);
     if (since_bad_input_ != std::numeric_limits<uint64_t>::max()) since_bad_input_ += frames;
 }
@@ -338,10 +344,14 @@ void fix_length(std::vector<uint8_t>& blob) {
 // Where numbers and literals start and end in the document.
 std::vector<std::pair<std::size_t, std::size_t>> value_tokens(const std::vector<uint8_t>& blob) {
     std::vector<std::pair<std::size_t, std::size_t>> tokens;
-    auto part_of_number = [](uint8_t c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+    auto part_of_number = [](uint8_t c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
     for (std::size_t i = 9; i < blob.size(); ++i) {
         const uint8_t before = blob[i - 1];
-        if ((before != ':' && before != ',' && before != '[') || !(part_of_number(blob[i]) || blob[i] == 't' || blob[i] == 'f' || blob[i] == 'n')) continue;
+        if ((before != ':' && before != ',' && before != '[') ||
+            !(part_of_number(blob[i]) || blob[i] == 't' || blob[i] == 'f' || blob[i] == 'n'))
+            continue;
         std::size_t end = i;
         while (end < blob.size() && (part_of_number(blob[end]) || (blob[end] >= 'a' && blob[end] <= 'z'))) ++end;
         tokens.emplace_back(i, end);
@@ -366,7 +376,8 @@ std::vector<uint8_t> mutated(std::vector<uint8_t> blob, Random& random) {
                 if (tokens.empty()) break;
                 const auto [first, last] = tokens[random.below(static_cast<uint32_t>(tokens.size()))];
                 const std::string text = random.pick(k_odd_numbers);
-                blob.erase(blob.begin() + static_cast<std::ptrdiff_t>(first), blob.begin() + static_cast<std::ptrdiff_t>(last));
+                blob.erase(blob.begin() + static_cast<std::ptrdiff_t>(first),
+                           blob.begin() + static_cast<std::ptrdiff_t>(last));
                 blob.insert(blob.begin() + static_cast<std::ptrdiff_t>(first), text.begin(), text.end());
             }
             fix_length(blob);
@@ -378,8 +389,12 @@ std::vector<uint8_t> mutated(std::vector<uint8_t> blob, Random& random) {
 class Stress {
 public:
     Stress(Session& session, GuiHost* gui_host, const StressOptions& options)
-        : session_(session), plugin_(session.plugin()), gui_host_(gui_host), options_(options),
-          random_(options.seed), params_(param_infos(plugin_)),
+        : session_(session),
+          plugin_(session.plugin()),
+          gui_host_(gui_host),
+          options_(options),
+          random_(options.seed),
+          params_(param_infos(plugin_)),
           audio_(plugin_, session.host(), params_, control_, findings_, counts_, options.seed) {}
 
     tools::Status run();
@@ -478,7 +493,8 @@ void Stress::serve_main_thread() {
     if (session_.host().take_callback_request()) plugin_.clap().on_main_thread(&plugin_.clap());
     (void)session_.host().take_flush_request();  // the audio thread flushes on its own
     if (gui_host_ == nullptr) return;
-    const auto* timers = static_cast<const clap_plugin_timer_support_t*>(plugin_.extension(clap_abi::k_ext_timer_support));
+    const auto* timers =
+        static_cast<const clap_plugin_timer_support_t*>(plugin_.extension(clap_abi::k_ext_timer_support));
     if (timers == nullptr) return;
     for (const clap_id id : gui_host_->take_due_timers(Clock::now())) timers->on_timer(&plugin_.clap(), id);
 }
@@ -645,7 +661,9 @@ void Stress::watch(std::stop_token stop) {
         if (audio_now != audio_seen || !audio_busy) audio_moved = now;
         main_seen = main_now;
         audio_seen = audio_now;
-        const char* stuck = now - main_moved > k_watchdog ? "the main thread" : now - audio_moved > k_watchdog ? "the audio thread" : nullptr;
+        const char* stuck = now - main_moved > k_watchdog    ? "the main thread"
+                            : now - audio_moved > k_watchdog ? "the audio thread"
+                                                             : nullptr;
         if (stuck != nullptr) {
             std::fflush(stdout);
             std::fprintf(stderr, "vorel-host: stress (seed %u): %s made no progress for %lld s (a hang)\n",
@@ -670,8 +688,7 @@ std::string Stress::summary() const {
                   static_cast<unsigned long long>(counts_.loads), static_cast<unsigned long long>(counts_.refused),
                   static_cast<unsigned long long>(counts_.saves), static_cast<unsigned long long>(counts_.stops),
                   static_cast<unsigned long long>(counts_.activations),
-                  static_cast<unsigned long long>(counts_.editors),
-                  findings_.any() ? "see below" : "no findings");
+                  static_cast<unsigned long long>(counts_.editors), findings_.any() ? "see below" : "no findings");
     return line;
 }
 

@@ -15,9 +15,7 @@ constexpr uint32_t k_text_capacity = 256;
 constexpr uint32_t k_string_id_multiplier = 31;
 constexpr uint32_t k_clap_id_mask = 0x7FFFFFFF;
 
-std::string bounded_text(const char* text, std::size_t capacity) {
-    return std::string(text, strnlen(text, capacity));
-}
+std::string bounded_text(const char* text, std::size_t capacity) { return std::string(text, strnlen(text, capacity)); }
 
 bool same_letters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -81,9 +81,7 @@ void Plugin::deactivate() {
     active_ = false;
 }
 
-uint32_t Plugin::latency() const {
-    return extensions_.latency != nullptr ? extensions_.latency->get(plugin_) : 0;
-}
+uint32_t Plugin::latency() const { return extensions_.latency != nullptr ? extensions_.latency->get(plugin_) : 0; }
 
 void Plugin::serve_main_thread(bool flush, const clap_output_events_t* edits) {
     if (host_.take_callback_request()) plugin_->on_main_thread(plugin_);

@@ -75,8 +75,8 @@ private:
     // 20 log10 of the envelope, floored at -180 dB.
     static float level_db(float envelope);
 
-    float release_;           // envelope decay per sample
-    uint64_t hold_samples_;   // the hold re-armed by every sample above the gate
+    float release_;          // envelope decay per sample
+    uint64_t hold_samples_;  // the hold re-armed by every sample above the gate
     Threshold open_level_;
     Threshold close_level_;
     float envelope_ = 0.0f;

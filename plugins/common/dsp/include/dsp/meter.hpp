@@ -48,8 +48,8 @@ private:
     float sample_rate_;
     std::vector<float> window_;  // periodic Hann
     std::size_t position_ = 0;
-    float fundamental_ = 0.0f;   // latched at the block start
-    std::size_t measured_ = 0;   // harmonics 1 .. measured_ lie below 0.45 of the rate
+    float fundamental_ = 0.0f;                                 // latched at the block start
+    std::size_t measured_ = 0;                                 // harmonics 1 .. measured_ lie below 0.45 of the rate
     void (*recurse_)(const Goertzel&, std::size_t harmonics);  // the widest the CPU runs
 
     // Index k - 1 holds harmonic k; the coefficients serve both signals.

@@ -91,7 +91,7 @@ private:
     Lowpass lowpass_;
     uint64_t decimation_;
     uint64_t decimation_count_ = 0;
-    std::vector<float> ring_;  // N analysis samples
+    std::vector<float> ring_;      // N analysis samples
     uint64_t write_position_ = 0;  // the slot written next, also the oldest sample
     std::vector<float> window_;    // the ring unrolled, oldest first
     std::vector<float> difference_;

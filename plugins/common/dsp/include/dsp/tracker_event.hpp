@@ -12,7 +12,7 @@ enum class TrackerEventKind : uint8_t { Onset = 0, Release = 1, NoteOn = 2, Note
 struct TrackerEvent {
     uint64_t time = 0;  // the tracker's sample count when queued
     TrackerEventKind kind = TrackerEventKind::Onset;
-    uint8_t note = 0;   // MIDI events only
+    uint8_t note = 0;  // MIDI events only
 };
 
 inline bool is_midi(TrackerEventKind kind) {

@@ -6,9 +6,9 @@
 namespace dsp {
 
 struct TrackerConfig {
-    float min_hz = 30.0f;         // lowest detectable fundamental: sets the window
-    float max_hz = 500.0f;        // highest detectable fundamental: sets the shortest lag
-    float lowpass_hz = 1000.0f;   // anti-alias cutoff before decimation
+    float min_hz = 30.0f;           // lowest detectable fundamental: sets the window
+    float max_hz = 500.0f;          // highest detectable fundamental: sets the shortest lag
+    float lowpass_hz = 1000.0f;     // anti-alias cutoff before decimation
     float analysis_rate = 6000.0f;  // the analysis signal's rate is brought near this
 };
 
@@ -21,10 +21,10 @@ struct TrackerGeometry {
     uint64_t lookahead = 0;          // L = D * N input samples, one analysis window
     uint64_t hop = 1;                // H analysis samples, about 5 ms
     float hop_ms = 0.0f;
-    uint32_t new_note_hops = 2;      // about 40 ms
-    uint32_t octave_down_hops = 2;   // about 80 ms
-    uint32_t octave_up_hops = 2;     // about 200 ms
-    uint32_t quiet_limit_hops = 1;   // about 20 ms
+    uint32_t new_note_hops = 2;     // about 40 ms
+    uint32_t octave_down_hops = 2;  // about 80 ms
+    uint32_t octave_up_hops = 2;    // about 200 ms
+    uint32_t quiet_limit_hops = 1;  // about 20 ms
 };
 
 TrackerGeometry tracker_geometry(float sample_rate, const TrackerConfig& config);

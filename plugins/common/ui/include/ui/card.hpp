@@ -11,7 +11,7 @@
 namespace ui {
 
 struct CardSize {
-    float content_width = 0.0f;       // 0: the whole available width
+    float content_width = 0.0f;  // 0: the whole available width
     float min_content_height = 0.0f;
 };
 

@@ -15,10 +15,10 @@ struct TextStyle {
 
 constexpr TextStyle regular(float size) { return {Face::Regular, size}; }
 
-inline constexpr TextStyle BODY = regular(16.0f);           // body and button text
-inline constexpr TextStyle TITLE{Face::Medium, 26.0f};      // the plug-in's name
-inline constexpr TextStyle BIG_NOTE{Face::Medium, 54.0f};   // the followed note
-inline constexpr TextStyle MONO{Face::Mono, 13.0f};         // ImGui's default font
+inline constexpr TextStyle BODY = regular(16.0f);          // body and button text
+inline constexpr TextStyle TITLE{Face::Medium, 26.0f};     // the plug-in's name
+inline constexpr TextStyle BIG_NOTE{Face::Medium, 54.0f};  // the followed note
+inline constexpr TextStyle MONO{Face::Mono, 13.0f};        // ImGui's default font
 
 // Build step: loads every face at every size the editor draws into the atlas,
 // rasterised at `scale` window pixels per logical pixel and drawn at the

@@ -11,10 +11,10 @@ struct KnobSpec {
     float min;
     float max;
     float default_value;
-    const char* unit;   // suffix of the value field
-    float diameter;     // of the dial's square, px
-    ImU32 accent;       // value arc and focus ring
-    int decimals = 1;   // shown by the value field
+    const char* unit;  // suffix of the value field
+    float diameter;    // of the dial's square, px
+    ImU32 accent;      // value arc and focus ring
+    int decimals = 1;  // shown by the value field
 };
 
 // What happened to the dial in this frame.

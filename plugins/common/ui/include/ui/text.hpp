@@ -25,7 +25,6 @@ struct Anchor {
     Align y;
 };
 
-void paint_text(ImDrawList& painter, ImVec2 at, Anchor anchor, std::string_view text,
-                TextStyle style, ImU32 colour);
+void paint_text(ImDrawList& painter, ImVec2 at, Anchor anchor, std::string_view text, TextStyle style, ImU32 colour);
 
 }  // namespace ui

@@ -8,7 +8,7 @@
 namespace ui {
 
 inline constexpr ImU32 SELECTION_FILL = rgb(0x6E062E);  // selected labels, selected text
-inline constexpr ImU32 SELECTION_STROKE = ACCENT;        // the text of selected labels
+inline constexpr ImU32 SELECTION_STROKE = ACCENT;       // the text of selected labels
 
 enum class WidgetState { NonInteractive, Inactive, Hovered, Active, Open };
 

@@ -19,8 +19,28 @@ namespace ui::platform {
 // The keys the editor's widgets use, in the editor's own numbering: the index
 // into io.KeysDown that io.KeyMap points at.
 enum class Key : uint8_t {
-    Tab, Left, Right, Up, Down, PageUp, PageDown, Home, End, Insert, Delete,
-    Backspace, Space, Enter, Escape, KeypadEnter, A, C, V, X, Y, Z,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Insert,
+    Delete,
+    Backspace,
+    Space,
+    Enter,
+    Escape,
+    KeypadEnter,
+    A,
+    C,
+    V,
+    X,
+    Y,
+    Z,
     Count
 };
 
@@ -39,7 +59,12 @@ inline constexpr std::size_t k_button_count = 3;
 
 struct InputEvent {
     enum class Kind : uint8_t {
-        PointerMove, PointerLeave, Button, Wheel, Key, Character,
+        PointerMove,
+        PointerLeave,
+        Button,
+        Wheel,
+        Key,
+        Character,
         Modifiers,    // a modifier key alone changed
         FocusLost,    // every key and modifier is up
         CaptureLost,  // every pointer button is up
@@ -49,9 +74,9 @@ struct InputEvent {
     float x = 0.0f, y = 0.0f;  // PointerMove: window pixels; Wheel: notches (x right, y up)
     MouseButton button = MouseButton::Left;
     Key key = Key::Count;
-    bool down = false;        // Button and Key
-    uint32_t character = 0;   // Character: a Unicode code point
-    Modifiers modifiers;      // held after this event (not for the two losses)
+    bool down = false;       // Button and Key
+    uint32_t character = 0;  // Character: a Unicode code point
+    Modifiers modifiers;     // held after this event (not for the two losses)
 
     static InputEvent pointer_move(float x, float y, Modifiers m);
     static InputEvent pointer_leave();

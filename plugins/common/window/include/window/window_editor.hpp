@@ -12,8 +12,7 @@
 namespace ui {
 
 // `size` (the saved editor size) and `host` outlive the editor.
-std::unique_ptr<framework::Editor> make_window_editor(framework::EditorSize& size,
-                                                      framework::EditorHost& host,
+std::unique_ptr<framework::Editor> make_window_editor(framework::EditorSize& size, framework::EditorHost& host,
                                                       std::unique_ptr<FrameClient> client);
 
 }  // namespace ui

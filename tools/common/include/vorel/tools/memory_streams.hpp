@@ -24,8 +24,7 @@ private:
 
 class MemoryInput {
 public:
-    explicit MemoryInput(std::vector<uint8_t> bytes,
-                         uint64_t chunk = std::numeric_limits<uint64_t>::max());
+    explicit MemoryInput(std::vector<uint8_t> bytes, uint64_t chunk = std::numeric_limits<uint64_t>::max());
     const clap_istream_t* clap() const { return &stream_; }
     std::vector<uint8_t> bytes;
     uint64_t chunk;

@@ -78,8 +78,8 @@ private:
 
     CascadeKernel kernel_;
     float sample_rate_;
-    float highest_centre_;      // bands at or above this stay off
-    float gain_coefficient_;    // 20 ms per refresh
+    float highest_centre_;             // bands at or above this stay off
+    float gain_coefficient_;           // 20 ms per refresh
     float retune_coefficient_ = 1.0f;  // smooth / 3 per frame
 
     bool snap_ = true;

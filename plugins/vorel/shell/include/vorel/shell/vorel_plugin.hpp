@@ -10,10 +10,10 @@
 
 #include "framework/module.hpp"
 #include "framework/plugin.hpp"
-#include "vorel/link/editor_link.hpp"
 #include "held_keys.hpp"
-#include "vorel/link/snapshot_queue.hpp"
 #include "vorel/core/engine.hpp"
+#include "vorel/link/editor_link.hpp"
+#include "vorel/link/snapshot_queue.hpp"
 #include "vorel/link/vorel_params.hpp"
 
 namespace vorel {

@@ -8,9 +8,9 @@
 namespace vorel {
 
 struct NoteLines {
-    std::string big;    // the note name, "?" or an em dash
+    std::string big;  // the note name, "?" or an em dash
     std::string small;
-    bool has_note;      // drawn in INK instead of FAINT
+    bool has_note;  // drawn in INK instead of FAINT
 };
 
 NoteLines note_lines(const EngineSnapshot& readout);

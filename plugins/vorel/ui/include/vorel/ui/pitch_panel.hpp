@@ -3,8 +3,8 @@
 // in a popup below the detail button: key lock, root, fixed note, bends.
 #include <string>
 
-#include "vorel/ui/editor_frame.hpp"
 #include "ui/layout.hpp"
+#include "vorel/ui/editor_frame.hpp"
 
 namespace vorel {
 

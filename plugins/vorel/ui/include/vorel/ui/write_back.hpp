@@ -18,7 +18,7 @@ bool value_changed(float before, float after);
 // frame without one. Stepped parameters and switches always get begin, value
 // and end at once.
 // The parameters take the new values at once (see framework::ParamSetter).
-void write_back(const Settings& before, const Settings& after, bool pointer_down,
-                OpenGestures& open_gestures, VorelParams& params, framework::ParamSetter& setter);
+void write_back(const Settings& before, const Settings& after, bool pointer_down, OpenGestures& open_gestures,
+                VorelParams& params, framework::ParamSetter& setter);
 
 }  // namespace vorel
