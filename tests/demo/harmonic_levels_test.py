@@ -26,7 +26,7 @@ from scipy.io import wavfile  # noqa: E402
 
 import analysis  # noqa: E402
 import reference  # noqa: E402
-from looks import HARMONIC_COUNT, LOOKS  # noqa: E402
+from looks import HARMONIC_COUNT, LOOKS, read_state  # noqa: E402
 
 RATE = 48000
 NARROWEST_WIDTH = 5.0
@@ -39,24 +39,36 @@ INPUTS = {
 ARGS = None
 
 
-def render(input_path, output_path, state_path):
-    result = subprocess.run([ARGS.host, "render", ARGS.plugin, input_path, output_path, "--state", state_path,
-                             "--trim-latency"], capture_output=True, text=True)
+def host(*arguments):
+    result = subprocess.run([ARGS.host, *arguments], capture_output=True, text=True)
     if result.returncode != 0:
-        raise AssertionError(f"vorel-host render failed: {result.stderr.strip()}")
+        raise AssertionError(f"vorel-host {arguments[0]} failed: {result.stderr.strip()}")
+
+
+def render(input_path, output_path, state_path):
+    host("render", ARGS.plugin, input_path, output_path, "--state", state_path, "--trim-latency")
+
+
+def plugin_defaults(work):
+    """The plug-in's own saved document at its defaults."""
+    path = work / "defaults.state"
+    host("state", "save", ARGS.plugin, path)
+    return read_state(path.read_bytes())
 
 
 class HarmonicLevels(unittest.TestCase):
     def test_each_harmonic_changes_by_its_shaped_gain(self):
         work = Path(ARGS.work)
         work.mkdir(parents=True, exist_ok=True)
+        defaults = plugin_defaults(work)
         for input_name, modulation in INPUTS.items():
             input_path = work / f"{input_name}.wav"
             wavfile.write(input_path, RATE, reference.sawtooth(RATE, **modulation))
             for look in LOOKS:
                 with self.subTest(input=input_name, shape=look.key):
                     state_path = work / f"{look.key}.state"
-                    state_path.write_bytes(look.state_blob(reference.fixed_note_params(width=NARROWEST_WIDTH)))
+                    state_path.write_bytes(
+                        look.state_blob(defaults, reference.fixed_note_params(width=NARROWEST_WIDTH)))
                     output_path = work / f"{input_name}-{look.key}.wav"
                     render(input_path, output_path, state_path)
                     self.check(look, input_path, output_path)

@@ -9,7 +9,6 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
 import analysis  # noqa: E402
-from looks import DEFAULT_PARAMS  # noqa: E402
 
 TOP_HZ = 1000.0            # bass: the shaped harmonics of low notes lie below this
 SPECTROGRAM_BLOCK = 4096   # about 85 ms at 48 kHz: resolves harmonics 43 Hz apart
@@ -23,9 +22,6 @@ NOTE_COLOUR = "#ff1744"
 INPUT_COLOUR = "#9e9e9e"
 OUTPUT_COLOUR = "#e53935"
 CAPTION_WIDTH = 150          # characters per line of a chart's caption
-MARKS_NOTE = (f"Marks: input level + the gain the shape puts on the harmonic. Each band is "
-              f"{DEFAULT_PARAMS['width']['f32']:g} % of the harmonic spacing wide, so a harmonic also takes part "
-              f"of its neighbours' gains: where they all cut, it is cut a dB or two more than its own gain.")
 
 
 def _draw_spectrogram(axis, samples, rate, title):
@@ -74,14 +70,22 @@ def spectrogram_figure(path, signal, rate, track, input_samples, outputs, looks)
     plt.close(figure)
 
 
-def harmonics_figure(path, signal, levels_in, levels_out, looks, method):
+def marks_note(band_width):
+    """What the marks on the harmonic charts mean; band_width in percent of the harmonic spacing."""
+    return (f"Marks: input level + the gain the shape puts on the harmonic. Each band is "
+            f"{band_width:g} % of the harmonic spacing wide, so a harmonic also takes part "
+            f"of its neighbours' gains: where they all cut, it is cut a dB or two more than its own gain.")
+
+
+def harmonics_figure(path, signal, levels_in, levels_out, looks, method, band_width):
     """Per look: input and output level of each harmonic, and where the drawn
-    shape should have put the output; method says how the levels were measured."""
+    shape should have put the output; method says how the levels were measured,
+    band_width is the bands' width in percent."""
     count = len(levels_in)
     k = np.arange(1, count + 1)
     figure, axes = plt.subplots(len(looks), 1, figsize=(11, 0.9 + 2.8 * len(looks)), sharex=True,
                                 constrained_layout=True)
-    caption = "\n".join(textwrap.wrap(f"{method} {MARKS_NOTE}", CAPTION_WIDTH))
+    caption = "\n".join(textwrap.wrap(f"{method} {marks_note(band_width)}", CAPTION_WIDTH))
     figure.suptitle(caption, x=0.01, ha="left", fontsize=9, color="#424242")
     for axis, look, out in zip(np.atleast_1d(axes), looks, levels_out):
         expected = levels_in + np.array([look.effective_gain(int(h)) for h in k])

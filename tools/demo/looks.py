@@ -4,30 +4,8 @@ import math
 import struct
 from dataclasses import dataclass
 
-PLUGIN_VERSION = "0.3.0"
 HARMONIC_COUNT = 32
 EFFECTIVE_GAIN_LIMITS_DB = (-30.0, 18.0)
-
-# Every parameter in its saved form at its default, by id. The plug-in writes
-# them in this (byte) order.
-DEFAULT_PARAMS = {
-    "bends": {"bool": False},
-    "between": {"f32": 0.0},
-    "bypass": {"bool": False},
-    "gate": {"f32": -42.0},
-    "harmonics": {"i32": 24},
-    "mix": {"f32": 100.0},
-    "note": {"i32": 29},
-    "odd-even": {"f32": 0.0},
-    "output": {"f32": 0.0},
-    "scale": {"string": "free"},
-    "smooth": {"f32": 10.0},
-    "snap": {"bool": True},
-    "source": {"string": "audio"},
-    "tilt": {"f32": 0.0},
-    "width": {"f32": 20.0},
-}
-DEFAULT_EDITOR_SIZE = (1040, 650)
 
 
 @dataclass(frozen=True)
@@ -49,23 +27,26 @@ class Look:
         low, high = EFFECTIVE_GAIN_LIMITS_DB
         return min(high, max(low, g))
 
-    def state_document(self, params=None):
-        """The saved document; params: saved values by id that replace the look's own."""
-        saved = dict(DEFAULT_PARAMS)
+    def state_blob(self, defaults, params=None):
+        """The bytes of a saved state with this look drawn. defaults: the
+        plug-in's own saved document at its defaults (read_state); params:
+        saved values by id that replace the look's own."""
+        saved = dict(defaults["params"])
         saved["tilt"] = {"f32": float(self.tilt)}
         saved["odd-even"] = {"f32": float(self.odd_even)}
         saved["harmonics"] = {"i32": int(self.harmonics)}
         saved.update(params or {})
-        fields = {
-            "editor": compact({"size": list(DEFAULT_EDITOR_SIZE)}),
-            "vorel-gains": compact([float(g) for g in self.gains]),
-        }
-        return compact({"version": PLUGIN_VERSION, "params": saved, "fields": fields})
-
-    def state_blob(self, params=None):
-        """The bytes the plug-in saves: 8-byte little-endian length, then the document."""
-        document = self.state_document(params).encode("utf-8")
+        fields = dict(defaults["fields"])
+        fields["vorel-gains"] = compact([float(g) for g in self.gains])
+        document = compact({"version": defaults["version"], "params": saved, "fields": fields}).encode("utf-8")
         return struct.pack("<Q", len(document)) + document
+
+
+def read_state(blob):
+    """The document of a saved state: an 8-byte little-endian length, then JSON."""
+    if len(blob) < 8 or struct.unpack_from("<Q", blob)[0] != len(blob) - 8:
+        raise ValueError("not a saved state: its length does not match")
+    return json.loads(blob[8:].decode("utf-8"))
 
 
 def compact(value):

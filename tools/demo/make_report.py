@@ -23,7 +23,7 @@ from scipy.io import wavfile  # noqa: E402
 import analysis  # noqa: E402
 import figures  # noqa: E402
 import reference  # noqa: E402
-from looks import HARMONIC_COUNT, LOOKS  # noqa: E402
+from looks import HARMONIC_COUNT, LOOKS, read_state  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
 REFERENCE_RATE = 48000
@@ -75,15 +75,19 @@ def write_reference_input(out):
     wavfile.write(out / "input" / f"{reference.NAME}.wav", REFERENCE_RATE, reference.sawtooth(REFERENCE_RATE))
 
 
-def write_states(out):
-    """Each look as a saved state, and the same with the pitch source on the
-    sawtooth's fixed note."""
+def write_states(tools, out):
+    """The plug-in's own state at its defaults; each look as a saved state on
+    top of it, and the same with the pitch source on the sawtooth's fixed note.
+    Returns the folder and the defaults' document."""
     states = out / "states"
     states.mkdir(parents=True, exist_ok=True)
+    run([tools["host"], "state", "save", tools["plugin"], states / "defaults.state"])
+    defaults = read_state((states / "defaults.state").read_bytes())
     for look in LOOKS:
-        (states / f"{look.key}.state").write_bytes(look.state_blob())
-        (states / f"{look.key}-fixed-note.state").write_bytes(look.state_blob(reference.fixed_note_params()))
-    return states
+        (states / f"{look.key}.state").write_bytes(look.state_blob(defaults))
+        (states / f"{look.key}-fixed-note.state").write_bytes(
+            look.state_blob(defaults, reference.fixed_note_params()))
+    return states, defaults
 
 
 def state_for(states, look, signal):
@@ -136,7 +140,7 @@ def read_track(out, signal, length):
     return analysis.read_track(out / "tracks" / f"{stem(signal)}.track.csv")
 
 
-def picture_signal(out, signal, level_rows):
+def picture_signal(out, signal, band_width, level_rows):
     pictures = out / "pictures"
     name = stem(signal)
     samples, rate = analysis.read_mono(out / "input" / f"{name}.wav")
@@ -154,7 +158,7 @@ def picture_signal(out, signal, level_rows):
         return
     levels_in, *levels_out = analysis.harmonic_levels([samples, *outputs], rate, notes, HARMONIC_COUNT)
     figures.harmonics_figure(harmonics_path, signal, levels_in, levels_out, LOOKS,
-                             analysis.describe(notes, rate))
+                             analysis.describe(notes, rate), band_width)
     for look, out_levels in zip(LOOKS, levels_out):
         for k in range(1, HARMONIC_COUNT + 1):
             level_rows.append([signal, look.key, k, levels_in[k - 1], out_levels[k - 1],
@@ -224,7 +228,7 @@ def make_report(build, out, jobs):
     print("scoring the pitch tracker ...", flush=True)
     signals, table = score_signals(tools, out)
     write_reference_input(out)
-    states = write_states(out)
+    states, defaults = write_states(tools, out)
     everything = [reference.NAME] + signals
     print(f"rendering {len(everything)} signals with {len(LOOKS)} shapes ...", flush=True)
     render_all(tools, out, everything, states, jobs)
@@ -235,7 +239,7 @@ def make_report(build, out, jobs):
     print("drawing ...", flush=True)
     level_rows = []
     for signal in everything:
-        picture_signal(out, signal, level_rows)
+        picture_signal(out, signal, defaults["params"]["width"]["f32"], level_rows)
     write_levels(out, level_rows)
     write_index(out, signals, table, editor_missing)
     return table
