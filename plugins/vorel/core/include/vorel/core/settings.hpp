@@ -28,7 +28,7 @@ struct Settings {
     float width = 20.0f;
     uint32_t harmonics = 24;
     float smooth = 10.0f;
-    float gate = -42.0f;
+    float gate = dsp::k_default_gate_db;
     float mix = 100.0f;
     float output = 0.0f;
     Source source = Source::Audio;
