@@ -20,7 +20,7 @@ TEST(VorelHost, InfoShowsDescriptorPortsLatencyAndParameters) {
         "vendor: \"Ostrel\"",
         "url: \"\"",
         "manual url: (null)",
-        "version: \"0.3.0\"",
+        "version: \"" VOREL_VERSION "\"",
         "description: \"EQ the harmonics of the played note: a cut on harmonic 3 stays on harmonic 3\"",
         "features: \"audio-effect\", \"equalizer\", \"stereo\", \"mono\"",
         "id 0 \"Stereo\": 1 input port, 1 output port, main input 2 channels (stereo)",

@@ -28,8 +28,8 @@ host_test::Run run_linux(const std::vector<std::string>& arguments) {
 TEST(WineHost, InfoListsThePlugIn) {
     const host_test::Run r = run_windows({"info", windows_path(WINDOWS_PLUGIN)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"0.3.0\"", "48000 Hz: 3224 samples",
-                             "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
+    for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"" VOREL_VERSION "\"",
+                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
 }
