@@ -17,7 +17,7 @@ struct FollowerSettings {
     uint8_t note = k_default_pitch_note;
     Scale scale = Scale::Off;
     Source source = Source::Audio;
-    bool glide = true;  // smooth > 0
+    bool glide = true;  // legato moves (a new note while one sounds) glide
     bool bends = false;
 };
 
