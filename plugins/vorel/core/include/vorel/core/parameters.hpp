@@ -18,6 +18,7 @@
 #include "dsp/follower_settings.hpp"
 #include "dsp/notes.hpp"
 #include "dsp/saturating_cast.hpp"
+#include "framework/enum_variant.hpp"
 #include "vorel/core/settings.hpp"
 
 namespace vorel {
@@ -54,11 +55,6 @@ enum class ParamKind : uint8_t {
 enum class ParamGroup : uint8_t {
     Shaping,  // the EQ's shape, mix, output and bypass
     Pitch,    // where the fundamental comes from: the source and the Pitch record
-};
-
-struct Variant {
-    const char* display_name;  // shown to the user and accepted as text
-    const char* stable_id;     // written into saved states
 };
 
 // One Settings field as a plain parameter value: a number as it is, a switch
@@ -112,17 +108,17 @@ struct ParamSpec {
     ParamKind kind;
     float min = 0.0f;  // Float, Integer and Note: the range, both ends included
     float max = 0.0f;
-    float default_value = 0.0f;         // Enumeration: the variant index; Switch: 0 or 1
-    const char* unit = "";              // Float: appended to the number's text
-    std::span<const Variant> variants;  // Enumeration only
+    float default_value = 0.0f;                        // Enumeration: the variant index; Switch: 0 or 1
+    const char* unit = "";                             // Float: appended to the number's text
+    std::span<const framework::EnumVariant> variants;  // Enumeration only
     ParamGroup group = ParamGroup::Shaping;
     bool bypass = false;  // the host's bypass switch
     SettingsField field;
 };
 
 // Variant i is the value i of the field's enumeration (Source, Scale).
-inline constexpr Variant k_source_variants[] = {{"Audio", "audio"}, {"MIDI", "midi"}, {"Note", "note"}};
-inline constexpr Variant k_scale_variants[] = {
+inline constexpr framework::EnumVariant k_source_variants[] = {{"Audio", "audio"}, {"MIDI", "midi"}, {"Note", "note"}};
+inline constexpr framework::EnumVariant k_scale_variants[] = {
     {"Off", "free"}, {"Minor", "minor"}, {"Major", "major"}, {"Root only", "root"}};
 
 // clang-format off
