@@ -138,6 +138,21 @@ TEST_F(EditorMacroKnobs, ASlowDragOfHarmonicsCrossesEachStepInTheFrameThatReache
     }
 }
 
+// The fraction outlives the knob's focus: four short drags, each followed by a
+// click elsewhere, add up to one step.
+TEST_F(EditorMacroKnobs, HarmonicsKeepsTheFractionOfADragAfterLosingFocus) {
+    harness.show_advanced();
+    const ImVec2 dial = harness.dial("Harmonics", k_small);
+    const ImVec2 elsewhere = {harness.item("canvas").min.x + 2.0f, harness.item("canvas").min.y + 2.0f};
+    for (int i = 0; i < 4; ++i) {
+        harness.drag(dial, {{dial.x, dial.y - 1.0f}});
+        harness.pause();
+        harness.click(elsewhere);
+        harness.pause();
+        EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), i < 3 ? 24 : 25) << i;
+    }
+}
+
 TEST_F(EditorMacroKnobs, HoveringAKnobDescribesIt) {
     harness.move_to(harness.dial("Mix", k_small));
     harness.frame();
