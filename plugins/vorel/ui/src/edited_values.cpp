@@ -24,24 +24,14 @@ void EditedValues::apply(Settings& settings, const VorelParams& params, const Op
             kept.valid = false;
         }
     }
-    const auto& harmonics = params.get<ParamId::harmonics>();
-    if (harmonics_.valid && !still_held(harmonics, harmonics_.normalized)) harmonics_.valid = false;
 }
 
-float EditedValues::harmonics_knob(const Settings& settings) const {
-    return harmonics_.valid ? harmonics_.value : static_cast<float>(settings.harmonics);
-}
-
-void EditedValues::keep(const Settings& before, const Settings& after, float knob_before, float knob_after,
-                        const VorelParams& params) {
+void EditedValues::keep(const Settings& before, const Settings& after, const VorelParams& params) {
     for (std::size_t row = 0; row < k_param_count; ++row) {
         if (!continuous(k_params[row])) continue;
         const auto value = static_cast<float>(k_params[row].field.read(after));
         if (!value_changed(static_cast<float>(k_params[row].field.read(before)), value)) continue;
         continuous_[continuous_index(row)] = {value, params.at(row).unmodulated_normalized(), true};
-    }
-    if (value_changed(knob_before, knob_after)) {
-        harmonics_ = {knob_after, params.get<ParamId::harmonics>().unmodulated_normalized(), true};
     }
 }
 

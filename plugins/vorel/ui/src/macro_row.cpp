@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 
 #include "controls.hpp"
 #include "ui/knob.hpp"
@@ -36,25 +35,19 @@ const MacroKnob k_knobs[] = {
     {ParamId::output, k_small_knob, false, "Output trim."},
 };
 
-// Whole-numbered parameters show no decimals.
+// Whole-numbered parameters (Harmonics) turn in whole steps and show no decimals.
 ui::KnobSpec knob_spec(const MacroKnob& k) {
     const ParamSpec& p = param_spec(k.param);
-    return {p.name, p.min, p.max, p.default_value, p.unit, k.diameter, ui::ACCENT, continuous(p) ? 1 : 0};
+    const bool whole = !continuous(p);
+    return {p.name, p.min, p.max, p.default_value, p.unit, k.diameter, ui::ACCENT, whole ? 0 : 1, whole};
 }
 
-// A continuous parameter's knob edits its field; a whole-numbered one (Harmonics)
-// works on the frame's float copy, whose nearest whole number (halves away from
-// zero) goes into the field.
+// The knob edits its parameter's field in the frame's copy.
 ui::KnobResponse macro_knob(EditorFrame& frame, const MacroKnob& k) {
     const SettingsField& field = param_spec(k.param).field;
-    if (continuous(param_spec(k.param))) {
-        auto value = static_cast<float>(field.read(frame.settings));
-        const ui::KnobResponse response = ui::knob(value, knob_spec(k));
-        field.write(frame.settings, value);
-        return response;
-    }
-    const ui::KnobResponse response = ui::knob(frame.harmonics_knob, knob_spec(k));
-    field.write(frame.settings, std::round(frame.harmonics_knob));
+    auto value = static_cast<float>(field.read(frame.settings));
+    const ui::KnobResponse response = ui::knob(value, knob_spec(k));
+    field.write(frame.settings, value);
     return response;
 }
 

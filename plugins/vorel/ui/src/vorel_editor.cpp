@@ -51,16 +51,14 @@ ui::FrameRequest VorelEditor::run_frame() {
     Settings before = build_settings(params, params.gains_lock.read());
     edited_.apply(before, params, state_.open_gestures);
     Settings after = before;
-    const float knob_before = edited_.harmonics_knob(before);
-    float knob = knob_before;
 
     items_.clear();
-    EditorFrame frame{after, state_, items_, knob};
+    EditorFrame frame{after, state_, items_};
     const auto resize = lay_out_window(frame);
     ImGui::Render();
 
     write_back(before, after, state_.pointer_down, state_.open_gestures, params, setter_);
-    edited_.keep(before, after, knob_before, knob, params);
+    edited_.keep(before, after, params);
     shown_ = after;
 
     gains_edited_ = gains_edited_ || !same_gains(before.gains, after.gains);

@@ -1,12 +1,11 @@
 #pragma once
-// The values the editor set in earlier frames, which later frames build on in
-// place of what the parameters read back. A control being dragged keeps its
-// own value for the whole drag, whatever the host sends meanwhile; and an
-// edited value stays exactly as the editor made it (Harmonics with the
-// fraction of a slow drag, a float without the rounding of the normalized
-// scale) for as long as its parameter holds what was set. Once a parameter
-// holds something else (automation, a loaded state, host modulation), the
-// parameter wins. GUI thread only.
+// The continuous values the editor set in earlier frames, which later frames
+// build on in place of what the parameters read back. A control being dragged
+// keeps its own value for the whole drag, whatever the host sends meanwhile;
+// and an edited value stays exactly as the editor made it (without the
+// rounding of the normalized scale) for as long as its parameter holds what
+// was set. Once a parameter holds something else (automation, a loaded state,
+// host modulation), the parameter wins. GUI thread only.
 #include <array>
 
 #include "vorel/core/settings.hpp"
@@ -20,14 +19,9 @@ public:
     // Puts the kept values into a frame's copy built from the parameters;
     // `open` tells the gestures still open from the frames before.
     void apply(Settings& settings, const VorelParams& params, const OpenGestures& open);
-    // The Harmonics knob's value for a copy that apply() has seen: the kept
-    // fraction while the parameter still holds the count it rounds to.
-    float harmonics_knob(const Settings& settings) const;
     // Keeps what a frame edited, after its write-back has set the parameters:
-    // the copy before and after the widgets, and the Harmonics knob's value
-    // before and after.
-    void keep(const Settings& before, const Settings& after, float knob_before, float knob_after,
-              const VorelParams& params);
+    // the copy before and after the widgets.
+    void keep(const Settings& before, const Settings& after, const VorelParams& params);
 
 private:
     struct Kept {
@@ -37,7 +31,6 @@ private:
     };
 
     std::array<Kept, k_continuous_param_count> continuous_{};
-    Kept harmonics_{};
 };
 
 }  // namespace vorel

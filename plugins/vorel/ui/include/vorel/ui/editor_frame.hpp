@@ -10,7 +10,6 @@ struct EditorFrame {
     Settings& settings;  // this frame's copy; the widgets edit only this
     EditorState& state;
     ItemRects& items;
-    float& harmonics_knob;  // the Harmonics knob's value; settings.harmonics is it rounded
 };
 
 }  // namespace vorel
