@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "vorel/ui/vorel_editor.hpp"
-#include "window/window_editor.hpp"
+#include "window/embedded_editor.hpp"
 
 namespace vorel {
 

@@ -1,11 +1,11 @@
-#include "window/window_editor.hpp"
+#include "window/embedded_editor.hpp"
 
 #include <atomic>
 #include <cstring>
 #include <optional>
 
 #include "callback_pacer.hpp"
-#include "editor_window.hpp"
+#include "toolkit_window.hpp"
 
 namespace ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor_window.hpp"
+#include "toolkit_window.hpp"
 
 #include <algorithm>
 
