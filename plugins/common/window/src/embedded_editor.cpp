@@ -7,20 +7,16 @@
 #include "callback_pacer.hpp"
 #include "toolkit_window.hpp"
 
-namespace ui {
+namespace window {
 namespace {
-
-using platform::EditorWindow;
-using platform::InputEvent;
-using platform::PixelSize;
 
 PixelSize pixels(framework::Size size) { return {size.width, size.height}; }
 
-class WindowEditor final : public framework::Editor, private platform::WindowHandler {
+class EmbeddedEditor final : public framework::Editor, private WindowHandler {
 public:
-    WindowEditor(framework::EditorSize& size, framework::EditorHost& host, std::unique_ptr<FrameClient> client)
+    EmbeddedEditor(framework::EditorSize& size, framework::EditorHost& host, std::unique_ptr<ui::FrameClient> client)
         : Editor(size), host_(host), client_(std::move(client)) {}
-    ~WindowEditor() override { destroy(); }
+    ~EmbeddedEditor() override { destroy(); }
 
     bool create(std::string_view api, bool is_floating) override;
     void destroy() override;
@@ -34,29 +30,29 @@ public:
     void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
 
 private:
-    // platform::WindowHandler
+    // WindowHandler
     void input(const InputEvent& event) override {
         if (window_) window_->queue(event);
     }
     void resized(PixelSize) override { redraw_soon_.store(true, std::memory_order_relaxed); }
     void draw() override { run_frame(); }
     void tick() override;
-    platform::KeyUse key_use() const override { return window_ ? window_->key_use() : platform::KeyUse{}; }
+    KeyUse key_use() const override { return window_ ? window_->key_use() : KeyUse{}; }
 
     bool set_visible(bool visible);
     void adopt_scale(double scale);
     void watch_events();
     void unwatch_events();
     void run_frame();
-    void follow_request(const FrameRequest& request);
-    void request_size(LogicalSize size);
+    void follow_request(const ui::FrameRequest& request);
+    void request_size(ui::LogicalSize size);
 
     framework::EditorHost& host_;
-    std::unique_ptr<FrameClient> client_;
+    std::unique_ptr<ui::FrameClient> client_;
     bool created_ = false;
     std::optional<clap_id> timer_;
-    std::unique_ptr<platform::CallbackPacer> pacer_;  // drives the window when the host has no timers
-    std::unique_ptr<EditorWindow> window_;
+    std::unique_ptr<CallbackPacer> pacer_;  // drives the window when the host has no timers
+    std::unique_ptr<ToolkitWindow> window_;
     bool scale_from_host_ = false;                // set_scale was called; else the system's scale applies
     std::optional<int> watched_fd_;               // the window's events come through the host's fd support
     std::optional<framework::Size> resize_from_;  // the size when a grip drag began
@@ -64,21 +60,21 @@ private:
     std::atomic<bool> redraw_soon_{false};
 };
 
-bool WindowEditor::create(std::string_view api, bool is_floating) {
+bool EmbeddedEditor::create(std::string_view api, bool is_floating) {
     if (created_ || !is_api_supported(api, is_floating)) return false;
-    if (platform::needs_host_timer()) {
+    if (needs_host_timer()) {
         clap_id id = 0;
-        if (host_.register_timer(static_cast<uint32_t>(platform::k_tick.count()), id)) {
+        if (host_.register_timer(static_cast<uint32_t>(k_tick.count()), id)) {
             timer_ = id;
         } else {
-            pacer_ = std::make_unique<platform::CallbackPacer>(platform::k_tick, [this] { host_.request_callback(); });
+            pacer_ = std::make_unique<CallbackPacer>(k_tick, [this] { host_.request_callback(); });
         }
     }
     created_ = true;
     return true;
 }
 
-void WindowEditor::destroy() {
+void EmbeddedEditor::destroy() {
     unwatch_events();
     window_.reset();
     if (timer_) host_.unregister_timer(*timer_);
@@ -87,11 +83,11 @@ void WindowEditor::destroy() {
     created_ = false;
 }
 
-bool WindowEditor::set_parent(const clap_window_t& parent) {
+bool EmbeddedEditor::set_parent(const clap_window_t& parent) {
     if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
     unwatch_events();
     window_.reset();  // a new parent gets a new window
-    window_ = EditorWindow::open(parent, pixels(size()), scale(), *client_, *this);
+    window_ = ToolkitWindow::open(parent, pixels(size()), scale(), *client_, *this);
     if (!window_) return false;
     if (!scale_from_host_) {
         if (const std::optional<double> system = window_->native().system_scale()) adopt_scale(*system);
@@ -102,7 +98,7 @@ bool WindowEditor::set_parent(const clap_window_t& parent) {
 
 // A scale from the host, at any time: an open window grows or shrinks to the
 // new physical size, and the host is asked to follow.
-bool WindowEditor::set_scale(double scale) {
+bool EmbeddedEditor::set_scale(double scale) {
     if (!Editor::set_scale(scale)) return false;
     scale_from_host_ = true;
     if (window_) {
@@ -114,13 +110,13 @@ bool WindowEditor::set_scale(double scale) {
 
 // The system's scale for a host that gives none (a Windows host at 150 %
 // that never calls set_scale, say); a later set_scale from the host wins.
-void WindowEditor::adopt_scale(double scale) {
+void EmbeddedEditor::adopt_scale(double scale) {
     if (scale == this->scale() || !Editor::set_scale(scale)) return;
     window_->native().resize(pixels(size()));
     host_.request_resize(size());
 }
 
-bool WindowEditor::set_visible(bool visible) {
+bool EmbeddedEditor::set_visible(bool visible) {
     if (!created_) return false;
     if (window_) window_->native().set_visible(visible);
     return true;
@@ -128,17 +124,17 @@ bool WindowEditor::set_visible(bool visible) {
 
 // Where the host watches file descriptors, the window's events are read as
 // soon as they arrive; the timer then only paces the frames.
-void WindowEditor::watch_events() {
+void EmbeddedEditor::watch_events() {
     const int fd = window_->native().event_fd();
     if (fd >= 0 && host_.register_fd(fd)) watched_fd_ = fd;
 }
 
-void WindowEditor::unwatch_events() {
+void EmbeddedEditor::unwatch_events() {
     if (watched_fd_) host_.unregister_fd(*watched_fd_);
     watched_fd_.reset();
 }
 
-void WindowEditor::on_timer(clap_id timer_id) {
+void EmbeddedEditor::on_timer(clap_id timer_id) {
     if (!window_ || timer_id != timer_) return;
     if (watched_fd_) {
         window_->native().pump_queued();
@@ -148,30 +144,30 @@ void WindowEditor::on_timer(clap_id timer_id) {
     tick();
 }
 
-void WindowEditor::on_fd(int fd) {
+void EmbeddedEditor::on_fd(int fd) {
     if (!window_ || fd != watched_fd_) return;
     window_->native().pump();
     tick();
 }
 
-void WindowEditor::on_main_thread() {
+void EmbeddedEditor::on_main_thread() {
     if (!window_ || !pacer_) return;
     window_->native().pump();
     tick();
 }
 
-void WindowEditor::tick() {
+void EmbeddedEditor::tick() {
     if (!window_ || !window_->native().shown()) return;
     const bool asked = redraw_soon_.exchange(false, std::memory_order_relaxed);
-    if (asked || window_->frame_due(EditorWindow::Clock::now())) run_frame();
+    if (asked || window_->frame_due(ToolkitWindow::Clock::now())) run_frame();
 }
 
-void WindowEditor::run_frame() {
+void EmbeddedEditor::run_frame() {
     // The host may answer a resize request by resizing our window at once,
     // which can bring a paint message in before this frame is done.
     if (in_frame_ || !window_) return;
     in_frame_ = true;
-    const std::optional<FrameRequest> request = window_->draw(*client_, scale());
+    const std::optional<ui::FrameRequest> request = window_->draw(*client_, scale());
     in_frame_ = false;
     if (request) follow_request(*request);
 }
@@ -179,7 +175,7 @@ void WindowEditor::run_frame() {
 // Sizes asked for by the grip, and the host told once an edit of the saved
 // state is finished: a stroke of drawn gains, a shape, a grip drag that
 // changed the size.
-void WindowEditor::follow_request(const FrameRequest& request) {
+void EmbeddedEditor::follow_request(const ui::FrameRequest& request) {
     if (request.resize) {
         if (!resize_from_) resize_from_ = editor_size().get();
         request_size(*request.resize);
@@ -192,7 +188,7 @@ void WindowEditor::follow_request(const FrameRequest& request) {
 
 // The editor size is recorded before the host is asked, because a host may
 // confirm with set_size from inside its answer; a refusal restores it.
-void WindowEditor::request_size(LogicalSize wanted) {
+void EmbeddedEditor::request_size(ui::LogicalSize wanted) {
     const framework::Size logical{wanted.width, wanted.height};
     const framework::Size previous = editor_size().get();
     if (logical == previous) return;
@@ -206,9 +202,9 @@ void WindowEditor::request_size(LogicalSize wanted) {
 
 }  // namespace
 
-std::unique_ptr<framework::Editor> make_window_editor(framework::EditorSize& size, framework::EditorHost& host,
-                                                      std::unique_ptr<FrameClient> client) {
-    return std::make_unique<WindowEditor>(size, host, std::move(client));
+std::unique_ptr<framework::Editor> make_embedded_editor(framework::EditorSize& size, framework::EditorHost& host,
+                                                        std::unique_ptr<ui::FrameClient> client) {
+    return std::make_unique<EmbeddedEditor>(size, host, std::move(client));
 }
 
-}  // namespace ui
+}  // namespace window

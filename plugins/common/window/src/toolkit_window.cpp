@@ -7,7 +7,7 @@
 
 #include "gl_renderer.hpp"
 
-namespace ui::platform {
+namespace window {
 namespace {
 
 // However still the editor is, a frame at least this often keeps meters and
@@ -57,12 +57,12 @@ void configure_io(ImGuiIO& io) {
 
 }  // namespace
 
-std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, PixelSize size, double scale,
-                                                 FrameClient& client, WindowHandler& handler) {
+std::unique_ptr<ToolkitWindow> ToolkitWindow::open(const clap_window_t& parent, PixelSize size, double scale,
+                                                   ui::FrameClient& client, WindowHandler& handler) {
     std::unique_ptr<NativeWindow> native = NativeWindow::open(parent, size, handler);
     if (!native) return nullptr;
     ImGuiContext* context = create_context();
-    std::unique_ptr<EditorWindow> window(new EditorWindow(std::move(native), context));
+    std::unique_ptr<ToolkitWindow> window(new ToolkitWindow(std::move(native), context));
     const ContextScope scope(context);
     configure_io(ImGui::GetIO());
     window->fonts_scale_ = static_cast<float>(scale);
@@ -75,10 +75,10 @@ std::unique_ptr<EditorWindow> EditorWindow::open(const clap_window_t& parent, Pi
     return window;
 }
 
-EditorWindow::EditorWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context)
+ToolkitWindow::ToolkitWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context)
     : native_(std::move(native)), context_(context) {}
 
-EditorWindow::~EditorWindow() {
+ToolkitWindow::~ToolkitWindow() {
     const ContextScope scope(context_);
     // The font texture belongs to the window's OpenGL context. When the host
     // has already destroyed the window, destroying the context frees it instead.
@@ -88,7 +88,7 @@ EditorWindow::~EditorWindow() {
     ImGui::DestroyContext(context_);
 }
 
-std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale) {
+std::optional<ui::FrameRequest> ToolkitWindow::draw(ui::FrameClient& client, double scale) {
     const Clock::time_point now = Clock::now();
     const ContextScope scope(context_);
     if (!native_->begin_gl()) return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale
 
     follow_scale(client, s);
     prepare_frame();
-    const FrameRequest request = client.run_frame();
+    const ui::FrameRequest request = client.run_frame();
     render(ImGui::GetDrawData());
     native_->present();
     native_->end_gl();
@@ -118,7 +118,7 @@ std::optional<FrameRequest> EditorWindow::draw(FrameClient& client, double scale
 
 // A new scale factor from the host: the fonts are rasterised again at the new
 // pixel size, so text stays as sharp as the rest of the window.
-void EditorWindow::follow_scale(FrameClient& client, float scale) {
+void ToolkitWindow::follow_scale(ui::FrameClient& client, float scale) {
     if (scale == fonts_scale_) return;
     fonts_scale_ = scale;
     client.open(scale);
@@ -127,7 +127,7 @@ void EditorWindow::follow_scale(FrameClient& client, float scale) {
 
 // Typing into a field takes the keyboard from the host's window for as long as
 // it lasts; every other key use leaves it where the host put it.
-void EditorWindow::follow_keyboard() {
+void ToolkitWindow::follow_keyboard() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     KeyUse use;
     use.typing = g.IO.WantTextInput;
@@ -138,14 +138,14 @@ void EditorWindow::follow_keyboard() {
     key_use_ = use;
 }
 
-float EditorWindow::seconds_since_last_frame(Clock::time_point now) const {
+float ToolkitWindow::seconds_since_last_frame(Clock::time_point now) const {
     if (!last_frame_) return k_first_frame_seconds;
     return std::max(std::chrono::duration<float>(now - *last_frame_).count(), k_shortest_frame_seconds);
 }
 
-void EditorWindow::schedule_next(Clock::time_point now, const FrameRequest& request) {
+void ToolkitWindow::schedule_next(Clock::time_point now, const ui::FrameRequest& request) {
     const auto asked = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(request.redraw_after_ns));
     next_frame_ = now + std::min(asked, Clock::duration(k_longest_frame_gap));
 }
 
-}  // namespace ui::platform
+}  // namespace window

@@ -1,7 +1,8 @@
 #pragma once
-// One open editor window: the native child window, a Dear ImGui context of
-// its own (fonts and theme built by the frame client when it opens), the
-// renderer, the input waiting for the next frame, and when that frame is due.
+// The toolkit's window: one open editor window as Dear ImGui draws it, made of
+// the native child window, an ImGui context of its own (fonts and theme built
+// by the frame client when it opens), the renderer, the input waiting for the
+// next frame, and when that frame is due.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,18 +13,18 @@
 
 struct ImGuiContext;
 
-namespace ui::platform {
+namespace window {
 
-class EditorWindow {
+class ToolkitWindow {
 public:
     using Clock = std::chrono::steady_clock;
 
     // Null when the native window or its OpenGL context cannot be made.
-    static std::unique_ptr<EditorWindow> open(const clap_window_t& parent, PixelSize size, double scale,
-                                              FrameClient& client, WindowHandler& handler);
-    ~EditorWindow();
-    EditorWindow(const EditorWindow&) = delete;
-    EditorWindow& operator=(const EditorWindow&) = delete;
+    static std::unique_ptr<ToolkitWindow> open(const clap_window_t& parent, PixelSize size, double scale,
+                                               ui::FrameClient& client, WindowHandler& handler);
+    ~ToolkitWindow();
+    ToolkitWindow(const ToolkitWindow&) = delete;
+    ToolkitWindow& operator=(const ToolkitWindow&) = delete;
 
     NativeWindow& native() { return *native_; }
     void queue(const InputEvent& event) { input_.push(event); }
@@ -34,15 +35,15 @@ public:
     // Runs one frame of `client` at `scale` window pixels per logical pixel;
     // nothing when the window can no longer be drawn. The window holds the
     // keyboard only while the frame has a text field edited.
-    std::optional<FrameRequest> draw(FrameClient& client, double scale);
+    std::optional<ui::FrameRequest> draw(ui::FrameClient& client, double scale);
     // How the last frame used the keyboard.
     KeyUse key_use() const { return key_use_; }
 
 private:
-    EditorWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context);
+    ToolkitWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context);
     float seconds_since_last_frame(Clock::time_point now) const;
-    void schedule_next(Clock::time_point now, const FrameRequest& request);
-    void follow_scale(FrameClient& client, float scale);
+    void schedule_next(Clock::time_point now, const ui::FrameRequest& request);
+    void follow_scale(ui::FrameClient& client, float scale);
     void follow_keyboard();
 
     std::unique_ptr<NativeWindow> native_;
@@ -54,4 +55,4 @@ private:
     KeyUse key_use_;
 };
 
-}  // namespace ui::platform
+}  // namespace window
