@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "vorel/ui/vorel_editor.hpp"
+#include "vorel/editor/vorel_editor.hpp"
 #include "window/embedded_editor.hpp"
 
 namespace vorel {

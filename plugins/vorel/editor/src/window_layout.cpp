@@ -14,7 +14,7 @@
 #include "ui/palette.hpp"
 #include "ui/separator.hpp"
 #include "ui/text.hpp"
-#include "vorel/ui/note_readout.hpp"
+#include "vorel/editor/note_readout.hpp"
 
 namespace vorel {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "ui/frame_client.hpp"
-#include "vorel/ui/editor_frame.hpp"
+#include "vorel/editor/editor_frame.hpp"
 
 namespace vorel {
 

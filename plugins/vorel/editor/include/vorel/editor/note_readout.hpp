@@ -3,7 +3,7 @@
 // lookahead and where the pitch comes from.
 #include <string>
 
-#include "vorel/ui/editor_frame.hpp"
+#include "vorel/editor/editor_frame.hpp"
 
 namespace vorel {
 

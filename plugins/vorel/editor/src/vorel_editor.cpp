@@ -1,4 +1,4 @@
-#include "vorel/ui/vorel_editor.hpp"
+#include "vorel/editor/vorel_editor.hpp"
 
 #include <cstring>
 
@@ -6,9 +6,9 @@
 
 #include "ui/fonts.hpp"
 #include "ui/theme.hpp"
-#include "vorel/ui/editor_frame.hpp"
-#include "vorel/ui/readout.hpp"
-#include "vorel/ui/write_back.hpp"
+#include "vorel/editor/editor_frame.hpp"
+#include "vorel/editor/readout.hpp"
+#include "vorel/editor/write_back.hpp"
 #include "window_layout.hpp"
 
 namespace vorel {

@@ -3,8 +3,8 @@
 // everything else to the host as parameter changes inside edit gestures.
 #include "framework/param_setter.hpp"
 #include "vorel/core/settings.hpp"
+#include "vorel/editor/editor_state.hpp"
 #include "vorel/link/vorel_params.hpp"
-#include "vorel/ui/editor_state.hpp"
 
 namespace vorel {
 

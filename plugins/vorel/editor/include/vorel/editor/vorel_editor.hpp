@@ -6,10 +6,10 @@
 
 #include "framework/param_setter.hpp"
 #include "ui/frame_client.hpp"
+#include "vorel/editor/edited_values.hpp"
+#include "vorel/editor/editor_state.hpp"
+#include "vorel/editor/item_rects.hpp"
 #include "vorel/link/editor_link.hpp"
-#include "vorel/ui/edited_values.hpp"
-#include "vorel/ui/editor_state.hpp"
-#include "vorel/ui/item_rects.hpp"
 
 namespace vorel {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ui/layout.hpp"
-#include "vorel/ui/editor_frame.hpp"
+#include "vorel/editor/editor_frame.hpp"
 
 namespace vorel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The top row: accent bar, title, the MAIN / ADVANCED view toggle, and on the
 // right the bypass toggle and the pitch panel.
-#include "vorel/ui/editor_frame.hpp"
+#include "vorel/editor/editor_frame.hpp"
 
 namespace vorel {
 

@@ -9,8 +9,8 @@
 #include <array>
 
 #include "vorel/core/settings.hpp"
+#include "vorel/editor/editor_state.hpp"
 #include "vorel/link/vorel_params.hpp"
-#include "vorel/ui/editor_state.hpp"
 
 namespace vorel {
 

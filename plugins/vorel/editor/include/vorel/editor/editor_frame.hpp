@@ -1,8 +1,8 @@
 #pragma once
 // What the panels of one editor frame work on.
 #include "vorel/core/settings.hpp"
-#include "vorel/ui/editor_state.hpp"
-#include "vorel/ui/item_rects.hpp"
+#include "vorel/editor/editor_state.hpp"
+#include "vorel/editor/item_rects.hpp"
 
 namespace vorel {
 

@@ -5,7 +5,7 @@
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
-#include "vorel/ui/pitch_panel.hpp"
+#include "vorel/editor/pitch_panel.hpp"
 
 namespace vorel {
 namespace {

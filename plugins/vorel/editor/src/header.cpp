@@ -11,7 +11,7 @@
 #include "ui/palette.hpp"
 #include "ui/separator.hpp"
 #include "ui/text.hpp"
-#include "vorel/ui/pitch_panel.hpp"
+#include "vorel/editor/pitch_panel.hpp"
 
 namespace vorel {
 namespace {

@@ -3,7 +3,7 @@
 // setting has that value, noted under its text, with its tooltip.
 #include "ui/button.hpp"
 #include "ui/text.hpp"
-#include "vorel/ui/item_rects.hpp"
+#include "vorel/editor/item_rects.hpp"
 
 namespace vorel {
 

@@ -1,4 +1,4 @@
-#include "vorel/ui/readout.hpp"
+#include "vorel/editor/readout.hpp"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The harmonic gain canvas: one column per harmonic in which the drawn gains
 // are painted with the pointer, with the effective gains, the shaped range,
 // some harmonic frequencies and the level bars of every harmonic.
-#include "vorel/ui/editor_frame.hpp"
+#include "vorel/editor/editor_frame.hpp"
 
 namespace vorel {
 

@@ -1,6 +1,6 @@
-#include "vorel/ui/edited_values.hpp"
+#include "vorel/editor/edited_values.hpp"
 
-#include "vorel/ui/write_back.hpp"
+#include "vorel/editor/write_back.hpp"
 
 namespace vorel {
 namespace {

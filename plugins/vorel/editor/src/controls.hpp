@@ -1,7 +1,7 @@
 #pragma once
 // The controls that set values other than the pitch options: the row of
 // macro knobs, the shape buttons, snap to semitone and bypass.
-#include "vorel/ui/editor_frame.hpp"
+#include "vorel/editor/editor_frame.hpp"
 
 namespace vorel {
 

@@ -1,4 +1,4 @@
-#include "vorel/ui/pitch_panel.hpp"
+#include "vorel/editor/pitch_panel.hpp"
 
 #include <algorithm>
 #include <cmath>

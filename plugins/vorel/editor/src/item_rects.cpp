@@ -1,4 +1,4 @@
-#include "vorel/ui/item_rects.hpp"
+#include "vorel/editor/item_rects.hpp"
 
 namespace vorel {
 

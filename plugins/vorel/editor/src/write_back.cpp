@@ -1,4 +1,4 @@
-#include "vorel/ui/write_back.hpp"
+#include "vorel/editor/write_back.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "vorel/ui/note_readout.hpp"
+#include "vorel/editor/note_readout.hpp"
 
 #include <cstdio>
 
