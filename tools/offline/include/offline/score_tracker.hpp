@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "follower_settings.hpp"
-#include "test_signals.hpp"
-#include "tracker_geometry.hpp"
+#include "dsp/follower_settings.hpp"
+#include "dsp/tracker_geometry.hpp"
+#include "offline/test_signals.hpp"
 
-namespace dsp {
+namespace offline {
 
 struct TrackerScore {
     float duration_s = 0.0f;
@@ -32,17 +32,17 @@ struct FollowerTrack {
 };
 
 // Runs a tracker over mono samples followed by one lookahead of silence.
-FollowerTrack follow_track(float sample_rate, const TrackerConfig& config, const FollowerSettings& settings,
+FollowerTrack follow_track(float sample_rate, const dsp::TrackerConfig& config, const dsp::FollowerSettings& settings,
                            std::span<const float> samples);
 
 // Scores a track against its labels; samples beyond the shorter of the two are not scored.
 TrackerScore score_track(const FollowerTrack& track, std::span<const Label> labels, float sample_rate);
 
-TrackerScore score_tracker(float sample_rate, const TrackerConfig& config, const FollowerSettings& settings,
+TrackerScore score_tracker(float sample_rate, const dsp::TrackerConfig& config, const dsp::FollowerSettings& settings,
                            std::span<const float> samples, std::span<const Label> labels);
 
 // Runs of note labels with one note: a silence ends a run, an unscored label
 // neither starts nor ends one, a different note starts the next.
 uint64_t count_note_runs(std::span<const Label> labels);
 
-}  // namespace dsp
+}  // namespace offline

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "result.hpp"
+#include "dsp/result.hpp"
 
-namespace dsp {
+namespace offline {
 
 struct WavData {
     std::vector<float> samples;  // interleaved by channel
@@ -24,7 +24,7 @@ struct WavData {
 // Decodes a whole file held in memory. Fails with one of "expected RIFF/WAVE",
 // "truncated chunk", "bad clm chunk", "unsupported sample format",
 // "missing data chunk", "missing fmt chunk".
-Result<WavData> read_wav(std::span<const uint8_t> bytes);
+dsp::Result<WavData> read_wav(std::span<const uint8_t> bytes);
 
 // A 32-bit float file; channels 0 count as 1, a trailing partial frame is left out.
 std::vector<uint8_t> wav_bytes(const WavData& wav);
@@ -32,4 +32,4 @@ std::vector<uint8_t> wav_bytes(const WavData& wav);
 // Writes wav_bytes to a file; the file system's error, or an empty code.
 std::error_code write_wav(const std::filesystem::path& path, const WavData& wav);
 
-}  // namespace dsp
+}  // namespace offline

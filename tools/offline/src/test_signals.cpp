@@ -1,4 +1,4 @@
-#include "dsp/test_signals.hpp"
+#include "offline/test_signals.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include "dsp/notes.hpp"
 #include "dsp/saturating_cast.hpp"
 
-namespace dsp {
+namespace offline {
 namespace {
 
 constexpr float k_two_pi = 6.28318530717958647692f;
@@ -148,7 +148,7 @@ Label label_of(const NoteSegment* segment, float t) {
 template <class Voice>
 TestSignal synthesize(std::string name, float seconds, std::vector<NoteSegment> segments, float sample_rate,
                       Voice voice) {
-    const auto count = saturating_cast<std::size_t>(std::round(seconds * sample_rate));
+    const auto count = dsp::saturating_cast<std::size_t>(std::round(seconds * sample_rate));
     TestSignal signal{std::move(name), std::vector<float>(count), std::vector<Label>(count)};
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / sample_rate;
@@ -166,7 +166,7 @@ struct Growl {
 
     float operator()(uint64_t, float t, const NoteSegment* segment) {
         if (segment == nullptr) return 0.0f;
-        const float f0 = note_to_frequency(segment->note);
+        const float f0 = dsp::note_to_frequency(segment->note);
         const float index = 3.0f + 3.0f * std::sin(k_two_pi * 3.0f * t);
         const float c = carrier.advance(f0 / sample_rate);
         const float m = modulator.advance(2.0f * f0 / sample_rate);
@@ -187,7 +187,7 @@ struct HardGrowl {
             peak.design_peaking(200.0f + 1800.0f * (0.5f + 0.5f * lfo), 3.0f, 1.9952624f, sample_rate);
         }
         if (segment == nullptr) return 0.0f;
-        const float p = phase.advance(note_to_frequency(segment->note) / sample_rate);
+        const float p = phase.advance(dsp::note_to_frequency(segment->note) / sample_rate);
         const float fm_index = 7.0f + 5.0f * lfo;
         const float y = std::tanh(4.0f * std::sin(k_two_pi * p + fm_index * sine_of(p)));
         return 0.15f * peak.process(y) * fades(*segment, t);
@@ -234,7 +234,7 @@ struct Reese {
 
     void change_note(float new_note) {
         note = new_note;
-        const float f0 = note_to_frequency(note);
+        const float f0 = dsp::note_to_frequency(note);
         upper_increment = f0 * 1.0034717f / sample_rate;
         lower_increment = f0 * 0.99654025f / sample_rate;
         upper.restart();
@@ -273,7 +273,7 @@ struct Slide808 {
     float operator()(uint64_t, float t, const NoteSegment*) {
         if (!(start <= t && t < end)) return 0.0f;
         const float note = t < slide_start ? 36.0f : 36.0f - 5.0f * std::fmin((t - slide_start) / 0.06f, 1.0f);
-        const float y = std::tanh(2.0f * sine_of(phase.advance(note_to_frequency(note) / sample_rate)));
+        const float y = std::tanh(2.0f * sine_of(phase.advance(dsp::note_to_frequency(note) / sample_rate)));
         return 0.6f * std::exp(-(t - start) / 2.5f) * y * fades(start, end, t);
     }
 };
@@ -286,7 +286,7 @@ struct Layered {
 
     float operator()(uint64_t, float t, const NoteSegment* segment) {
         if (segment == nullptr) return 0.0f;
-        const float f0 = note_to_frequency(segment->note);
+        const float f0 = dsp::note_to_frequency(segment->note);
         const float sub_sine = sine_of(sub.advance(43.65353f / sample_rate)) * 0.3f;
         const float index = 2.0f + 2.0f * std::sin(k_two_pi * 2.0f * t);
         const float c = carrier.advance(2.0f * f0 / sample_rate);
@@ -339,4 +339,4 @@ std::vector<TestSignal> test_signals(float sample_rate) {
     return signals;
 }
 
-}  // namespace dsp
+}  // namespace offline

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace dsp {
+namespace offline {
 
 // A note sounds from start (inclusive) to end (exclusive), in seconds.
 struct NoteSegment {
@@ -36,4 +36,4 @@ struct TestSignal {
 // "noise riser", in that order.
 std::vector<TestSignal> test_signals(float sample_rate);
 
-}  // namespace dsp
+}  // namespace offline

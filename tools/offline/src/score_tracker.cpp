@@ -1,4 +1,4 @@
-#include "dsp/score_tracker.hpp"
+#include "offline/score_tracker.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "dsp/frame.hpp"
 #include "dsp/tracker.hpp"
 
-namespace dsp {
+namespace offline {
 namespace {
 
 // Stands in for the engine: remembers where the bands would be tuned and
@@ -17,10 +17,10 @@ struct Recording {
     uint64_t note_changes = 0;
     bool voiced = false;
 
-    void take(const TrackerFrame& frame) {
-        for (const PitchMove& move : frame.moves) {
+    void take(const dsp::TrackerFrame& frame) {
+        for (const dsp::PitchMove& move : frame.moves) {
             note = move.note;
-            if (move.kind == PitchMove::Kind::SetPitch) ++note_changes;
+            if (move.kind == dsp::PitchMove::Kind::SetPitch) ++note_changes;
         }
         voiced = frame.voiced;
     }
@@ -64,9 +64,9 @@ float per_second(uint64_t count, float duration_s) {
 
 }  // namespace
 
-FollowerTrack follow_track(float sample_rate, const TrackerConfig& config, const FollowerSettings& settings,
+FollowerTrack follow_track(float sample_rate, const dsp::TrackerConfig& config, const dsp::FollowerSettings& settings,
                            std::span<const float> samples) {
-    Tracker tracker(sample_rate, config, Layout::Mono);
+    dsp::Tracker tracker(sample_rate, config, dsp::Layout::Mono);
     tracker.take_settings(settings);
     const uint64_t lookahead = tracker.lookahead();
     const uint64_t steps = samples.size() + lookahead;
@@ -76,7 +76,7 @@ FollowerTrack follow_track(float sample_rate, const TrackerConfig& config, const
     Recording sink;
     for (uint64_t i = 0; i < steps; ++i) {
         const float x = i < samples.size() ? samples[i] : 0.0f;
-        sink.take(tracker.step(Frame{x, 0.0f}));
+        sink.take(tracker.step(dsp::Frame{x, 0.0f}));
         // The state after step i belongs to the input sample leaving the delay now.
         if (i >= lookahead) track.points[i - lookahead] = {sink.note, sink.voiced};
     }
@@ -118,9 +118,9 @@ TrackerScore score_track(const FollowerTrack& track, std::span<const Label> labe
     return score;
 }
 
-TrackerScore score_tracker(float sample_rate, const TrackerConfig& config, const FollowerSettings& settings,
+TrackerScore score_tracker(float sample_rate, const dsp::TrackerConfig& config, const dsp::FollowerSettings& settings,
                            std::span<const float> samples, std::span<const Label> labels) {
     return score_track(follow_track(sample_rate, config, settings, samples), labels, sample_rate);
 }
 
-}  // namespace dsp
+}  // namespace offline

@@ -1,4 +1,4 @@
-#include "dsp/wav.hpp"
+#include "offline/wav.hpp"
 
 #include <bit>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace dsp {
+namespace offline {
 namespace {
 
 constexpr const char* k_not_riff = "expected RIFF/WAVE";
@@ -84,11 +84,11 @@ std::vector<float> decode_float32(Bytes body) {
     return out;
 }
 
-Result<std::vector<float>> decode_samples(const Format& format, Bytes body) {
+dsp::Result<std::vector<float>> decode_samples(const Format& format, Bytes body) {
     if (format.tag == k_format_pcm && format.bits == 16) return decode_pcm16(body);
     if (format.tag == k_format_pcm && format.bits == 24) return decode_pcm24(body);
     if (format.tag == k_format_float && format.bits == 32) return decode_float32(body);
-    return Status::fail(k_unsupported);
+    return dsp::Status::fail(k_unsupported);
 }
 
 // Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
@@ -157,9 +157,9 @@ std::optional<uint32_t> parse_u32(std::u32string_view word) {
 }
 
 // The frame size of a "clm " chunk: the first word after the marker, if any.
-Result<std::optional<uint32_t>> read_frame_size(Bytes body) {
+dsp::Result<std::optional<uint32_t>> read_frame_size(Bytes body) {
     const std::optional<std::u32string> text = decode_utf8(body);
-    if (!text) return Status::fail(k_bad_clm);
+    if (!text) return dsp::Status::fail(k_bad_clm);
     if (!text->starts_with(k_clm_marker)) return std::optional<uint32_t>{};
     return parse_u32(first_word(std::u32string_view(*text).substr(k_clm_marker.size())));
 }
@@ -214,8 +214,8 @@ uint32_t sample_period_ns(uint32_t sample_rate) {
 
 }  // namespace
 
-Result<WavData> read_wav(Bytes bytes) {
-    if (!is_riff_wave(bytes)) return Status::fail(k_not_riff);
+dsp::Result<WavData> read_wav(Bytes bytes) {
+    if (!is_riff_wave(bytes)) return dsp::Status::fail(k_not_riff);
     WavData wav;
     Format format;
     bool have_data = false;
@@ -224,26 +224,26 @@ Result<WavData> read_wav(Bytes bytes) {
     while (offset + k_chunk_header_size <= length) {
         const uint32_t size = u32_at(bytes, offset + 4);
         const uint64_t body_at = offset + k_chunk_header_size;
-        if (body_at + size > length) return Status::fail(k_truncated);
+        if (body_at + size > length) return dsp::Status::fail(k_truncated);
         const Bytes body = bytes.subspan(body_at, size);
         if (tag_is(bytes, offset, "fmt ") && size >= k_min_fmt_size) {
             format = read_format(body);
         } else if (tag_is(bytes, offset, "data")) {
-            Result<std::vector<float>> samples = decode_samples(format, body);
-            if (!samples) return Status::fail(samples.error());
+            dsp::Result<std::vector<float>> samples = decode_samples(format, body);
+            if (!samples) return dsp::Status::fail(samples.error());
             wav.samples = std::move(samples).value();
             have_data = true;
         } else if (tag_is(bytes, offset, "clm ")) {
-            Result<std::optional<uint32_t>> frame_size = read_frame_size(body);
-            if (!frame_size) return Status::fail(frame_size.error());
+            dsp::Result<std::optional<uint32_t>> frame_size = read_frame_size(body);
+            if (!frame_size) return dsp::Status::fail(frame_size.error());
             wav.frame_size = frame_size.value();
         } else if (tag_is(bytes, offset, "smpl") && size >= k_min_smpl_size) {
             wav.unity_note = body[k_smpl_unity_note_offset];
         }
         offset = body_at + size + (size % 2);
     }
-    if (format.channels == 0 || format.sample_rate == 0) return Status::fail(k_missing_fmt);
-    if (!have_data) return Status::fail(k_missing_data);
+    if (format.channels == 0 || format.sample_rate == 0) return dsp::Status::fail(k_missing_fmt);
+    if (!have_data) return dsp::Status::fail(k_missing_data);
     wav.channels = format.channels;
     wav.sample_rate = format.sample_rate;
     return wav;
@@ -301,4 +301,4 @@ std::error_code write_wav(const std::filesystem::path& path, const WavData& wav)
     return errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
 }
 
-}  // namespace dsp
+}  // namespace offline
