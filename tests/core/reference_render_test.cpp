@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/test_signals.hpp"
+#include "offline/test_signals.hpp"
 #include "reference/engine.hpp"
 #include "vorel/core/engine.hpp"
 
@@ -39,7 +39,7 @@ const Stereo& signal(float rate, std::size_t index) {
     static std::map<std::pair<float, std::size_t>, Stereo> cache;
     auto found = cache.find({rate, index});
     if (found != cache.end()) return found->second;
-    const auto signals = dsp::test_signals(rate);
+    const auto signals = offline::test_signals(rate);
     for (std::size_t i = 0; i < signals.size(); ++i) {
         Stereo s;
         s.left = signals[i].samples;

@@ -1,4 +1,4 @@
-#include "dsp/score_tracker.hpp"
+#include "offline/score_tracker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,16 @@
 #include <cstddef>
 #include <vector>
 
-#include "dsp/test_signals.hpp"
+#include "offline/test_signals.hpp"
 
 namespace {
 
 using dsp::FollowerSettings;
-using dsp::Label;
-using dsp::LabelKind;
 using dsp::Source;
 using dsp::TrackerConfig;
-using dsp::TrackerScore;
+using offline::Label;
+using offline::LabelKind;
+using offline::TrackerScore;
 
 constexpr float k_rate = 48000.0f;
 
@@ -59,7 +59,7 @@ TEST(ScoreTracker, SteadyToneIsFollowedWithoutErrorsOrMisses) {
     const LabelledTone tone = steady_tone(45.0f, 1.0f, 0.1f);  // A2 at -20 dBFS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TrackerScore score = dsp::score_tracker(k_rate, {}, c.settings, tone.samples, tone.labels);
+        const TrackerScore score = offline::score_tracker(k_rate, {}, c.settings, tone.samples, tone.labels);
         EXPECT_FLOAT_EQ(score.duration_s, 1.0f);
         EXPECT_EQ(score.error_rate, 0.0f);
         EXPECT_EQ(score.miss_rate, 0.0f);
@@ -70,7 +70,8 @@ TEST(ScoreTracker, SteadyToneIsFollowedWithoutErrorsOrMisses) {
 
 TEST(ScoreTracker, WrongFixedNoteCountsEveryScoredSampleAsAnError) {
     const LabelledTone tone = steady_tone(45.0f, 0.5f, 0.1f);
-    const TrackerScore score = dsp::score_tracker(k_rate, {}, with_source(Source::Note, 46), tone.samples, tone.labels);
+    const TrackerScore score =
+        offline::score_tracker(k_rate, {}, with_source(Source::Note, 46), tone.samples, tone.labels);
     EXPECT_EQ(score.error_rate, 1.0f);
     EXPECT_EQ(score.miss_rate, 0.0f);
 }
@@ -82,12 +83,12 @@ TEST(ScoreTracker, ScoresTheStateOfTheSampleLeavingTheDelay) {
     const std::size_t lead = static_cast<std::size_t>(0.5f * k_rate);
     tone.samples.insert(tone.samples.begin(), lead, 0.0f);
     tone.labels.insert(tone.labels.begin(), lead, label(LabelKind::Silence));
-    const dsp::FollowerTrack track = dsp::follow_track(k_rate, {}, with_source(Source::Note, 45), tone.samples);
+    const offline::FollowerTrack track = offline::follow_track(k_rate, {}, with_source(Source::Note, 45), tone.samples);
     ASSERT_EQ(track.points.size(), tone.samples.size());
     EXPECT_FALSE(track.points[lead - 1].voiced);
     EXPECT_TRUE(track.points[lead + 1440].voiced);
     EXPECT_EQ(track.points[lead + 1440].note, 45.0f);
-    const TrackerScore score = dsp::score_track(track, tone.labels, k_rate);
+    const TrackerScore score = offline::score_track(track, tone.labels, k_rate);
     EXPECT_EQ(score.error_rate, 0.0f);
     EXPECT_EQ(score.miss_rate, 0.0f);
 }
@@ -96,7 +97,7 @@ TEST(ScoreTracker, SilenceLabelledSilentScoresClean) {
     const std::vector<float> silence(24000, 0.0f);
     const std::vector<Label> labels(silence.size(), label(LabelKind::Silence));
     for (Source source : {Source::Audio, Source::Midi, Source::Note}) {
-        const TrackerScore score = dsp::score_tracker(k_rate, {}, with_source(source), silence, labels);
+        const TrackerScore score = offline::score_tracker(k_rate, {}, with_source(source), silence, labels);
         EXPECT_FLOAT_EQ(score.duration_s, 0.5f);
         EXPECT_EQ(score.error_rate, 0.0f);
         EXPECT_EQ(score.miss_rate, 0.0f);
@@ -105,7 +106,7 @@ TEST(ScoreTracker, SilenceLabelledSilentScoresClean) {
 }
 
 TEST(ScoreTracker, EmptyOrUnlabelledInputGivesZeroRatesNotNaN) {
-    const TrackerScore empty = dsp::score_tracker(k_rate, {}, {}, {}, {});
+    const TrackerScore empty = offline::score_tracker(k_rate, {}, {}, {}, {});
     EXPECT_EQ(empty.duration_s, 0.0f);
     EXPECT_EQ(empty.changes_per_s, 0.0f);
     EXPECT_EQ(empty.extra_changes_per_s, 0.0f);
@@ -113,7 +114,7 @@ TEST(ScoreTracker, EmptyOrUnlabelledInputGivesZeroRatesNotNaN) {
 
     const LabelledTone tone = steady_tone(45.0f, 0.25f, 0.1f);
     const std::vector<Label> unscored(tone.samples.size(), label(LabelKind::Unscored));
-    const TrackerScore score = dsp::score_tracker(k_rate, {}, {}, tone.samples, unscored);
+    const TrackerScore score = offline::score_tracker(k_rate, {}, {}, tone.samples, unscored);
     EXPECT_EQ(score.error_rate, 0.0f);
     EXPECT_EQ(score.miss_rate, 0.0f);
     // Every change is extra when no note is labelled.
@@ -139,7 +140,7 @@ TEST(ScoreTracker, CountsRunsOfOneLabelledNote) {
         {{n29, quiet, n29}, 2},       // a silence ends one
         {{n29, n31, n29}, 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(dsp::count_note_runs(c.labels), c.runs);
+    for (const Case& c : cases) EXPECT_EQ(offline::count_note_runs(c.labels), c.runs);
 }
 
 // Broad bounds: they catch a scoring run that is misaligned by a lookahead
@@ -147,9 +148,9 @@ TEST(ScoreTracker, CountsRunsOfOneLabelledNote) {
 // not small changes in its decisions. The resonant sweep of "wobble" leaves
 // the follower unsure for about a quarter of the note.
 TEST(ScoreTracker, FollowsTheTestSignalsAt48k) {
-    for (const dsp::TestSignal& signal : dsp::test_signals(k_rate)) {
+    for (const offline::TestSignal& signal : offline::test_signals(k_rate)) {
         SCOPED_TRACE(signal.name);
-        const TrackerScore score = dsp::score_tracker(k_rate, {}, {}, signal.samples, signal.labels);
+        const TrackerScore score = offline::score_tracker(k_rate, {}, {}, signal.samples, signal.labels);
         EXPECT_FLOAT_EQ(score.duration_s, static_cast<float>(signal.samples.size()) / k_rate);
         EXPECT_LE(score.error_rate, 0.05f);
         EXPECT_LE(score.miss_rate, 0.3f);

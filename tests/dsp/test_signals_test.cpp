@@ -1,4 +1,4 @@
-#include "dsp/test_signals.hpp"
+#include "offline/test_signals.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 
 namespace {
 
-using dsp::Label;
-using dsp::LabelKind;
-using dsp::TestSignal;
+using offline::Label;
+using offline::LabelKind;
+using offline::TestSignal;
 
 constexpr uint32_t kind(LabelKind k) { return static_cast<uint32_t>(k); }
 
 const std::vector<TestSignal>& signals_48k() {
-    static const std::vector<TestSignal> signals = dsp::test_signals(48000.0f);
+    static const std::vector<TestSignal> signals = offline::test_signals(48000.0f);
     return signals;
 }
 
@@ -38,7 +38,7 @@ TEST(TestSignals, NamesOrderAndLengths) {
         {"reese", 192000, 176400},   {"formant", 192000, 176400},     {"808 slide", 153600, 141120},
         {"layered", 192000, 176400}, {"noise riser", 144000, 132300},
     };
-    const std::vector<TestSignal> signals_44k1 = dsp::test_signals(44100.0f);
+    const std::vector<TestSignal> signals_44k1 = offline::test_signals(44100.0f);
     ASSERT_EQ(signals_48k().size(), std::size(expected));
     ASSERT_EQ(signals_44k1.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -106,7 +106,7 @@ TEST(TestSignals, NoiseRiserIsNeverANoteAndRises) {
 }
 
 TEST(TestSignals, AreRepeatableBoundedAndSilentOutsideTheirNotes) {
-    const std::vector<TestSignal> again = dsp::test_signals(48000.0f);
+    const std::vector<TestSignal> again = offline::test_signals(48000.0f);
     for (std::size_t s = 0; s < again.size(); ++s) {
         const TestSignal& signal = signals_48k()[s];
         SCOPED_TRACE(signal.name);

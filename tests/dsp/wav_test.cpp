@@ -1,4 +1,4 @@
-#include "dsp/wav.hpp"
+#include "offline/wav.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ Bytes riff(const std::vector<Bytes>& chunks) {
 Bytes pcm16_fmt() { return chunk("fmt ", fmt_body(1, 1, 44100, 16)); }
 
 std::string error_of(const Bytes& bytes) {
-    const dsp::Result<dsp::WavData> r = dsp::read_wav(bytes);
+    const dsp::Result<offline::WavData> r = offline::read_wav(bytes);
     return r ? std::string("ok") : std::string(r.error());
 }
 
@@ -79,7 +79,7 @@ TEST(Wav, RoundTripKeepsEverything) {
                           {1, 96000, std::nullopt, 29},
                           {3, 8000, 7, 127}};  // "<!>7 ..." is an odd-sized chunk: needs a pad byte
     for (const Case& c : cases) {
-        dsp::WavData in;
+        offline::WavData in;
         in.channels = c.channels;
         in.sample_rate = c.rate;
         in.frame_size = c.frame_size;
@@ -89,9 +89,9 @@ TEST(Wav, RoundTripKeepsEverything) {
         in.samples.push_back(-0.0f);
         in.samples.resize(in.samples.size() / c.channels * c.channels);
 
-        const Bytes bytes = dsp::wav_bytes(in);
+        const Bytes bytes = offline::wav_bytes(in);
         EXPECT_EQ(u32_at(bytes, 4), bytes.size() - 8);
-        const dsp::Result<dsp::WavData> out = dsp::read_wav(bytes);
+        const dsp::Result<offline::WavData> out = offline::read_wav(bytes);
         ASSERT_TRUE(out) << out.error();
         EXPECT_EQ(out.value().channels, c.channels);
         EXPECT_EQ(out.value().sample_rate, c.rate);
@@ -103,13 +103,13 @@ TEST(Wav, RoundTripKeepsEverything) {
 }
 
 TEST(Wav, WritesFloatFormatFactAndSamplerChunks) {
-    dsp::WavData in;
+    offline::WavData in;
     in.channels = 2;
     in.sample_rate = 48000;
     in.unity_note = 41;
     in.frame_size = 256;
     in.samples = {0.5f, -0.5f, 0.25f, -0.25f, 1.0f};  // the last, partial frame is dropped
-    const Bytes b = dsp::wav_bytes(in);
+    const Bytes b = offline::wav_bytes(in);
 
     std::size_t at = 12;
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(&b[at]), 4), "fmt ");
@@ -137,20 +137,21 @@ TEST(Wav, WritesFloatFormatFactAndSamplerChunks) {
 }
 
 TEST(Wav, SamplerPeriodOfRateZeroIsOneSecond) {
-    dsp::WavData in;
+    offline::WavData in;
     in.unity_note = 60;
-    const Bytes b = dsp::wav_bytes(in);
+    const Bytes b = offline::wav_bytes(in);
     const std::size_t smpl_at = 12 + 26 + 12;
     EXPECT_EQ(u32_at(b, smpl_at + 16), 1000000000u);
     EXPECT_EQ(u32_at(b, 12 + 8 + 2), 0x00000001u) << "channels 0 are written as 1";
 }
 
 TEST(Wav, DecodesPcmAndIgnoresTrailingPartialSamples) {
-    const dsp::Result<dsp::WavData> pcm16 = dsp::read_wav(riff({pcm16_fmt(), chunk("data", {0x00, 0x80, 0x7F})}));
+    const dsp::Result<offline::WavData> pcm16 =
+        offline::read_wav(riff({pcm16_fmt(), chunk("data", {0x00, 0x80, 0x7F})}));
     ASSERT_TRUE(pcm16) << pcm16.error();
     EXPECT_EQ(pcm16.value().samples, std::vector<float>{-1.0f});
 
-    const dsp::Result<dsp::WavData> pcm24 = dsp::read_wav(
+    const dsp::Result<offline::WavData> pcm24 = offline::read_wav(
         riff({chunk("fmt ", fmt_body(1, 1, 44100, 24)), chunk("data", {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0xC0, 0x11})}));
     ASSERT_TRUE(pcm24) << pcm24.error();
     EXPECT_EQ(pcm24.value().samples, (std::vector<float>{8388607.0f / 8388608.0f, -0.5f}));
@@ -174,8 +175,8 @@ TEST(Wav, FrameSizeFromClmText) {
         {"wavetable <!>2048", std::nullopt},
     };
     for (const Case& c : cases) {
-        const dsp::Result<dsp::WavData> r =
-            dsp::read_wav(riff({pcm16_fmt(), chunk("clm ", text_bytes(c.text)), chunk("data", {})}));
+        const dsp::Result<offline::WavData> r =
+            offline::read_wav(riff({pcm16_fmt(), chunk("clm ", text_bytes(c.text)), chunk("data", {})}));
         ASSERT_TRUE(r) << c.text << ": " << r.error();
         EXPECT_EQ(r.value().frame_size, c.frame_size) << c.text;
     }
@@ -187,7 +188,7 @@ TEST(Wav, WalkRules) {
     const Bytes bytes = riff({chunk("fmt ", fmt_body(3, 2, 22050, 32)), chunk("data", {0x00, 0x00, 0x80, 0x3F}),
                               chunk("junk", {1, 2, 3}), pcm16_fmt(), chunk("fmt ", {9, 9, 9, 9}),
                               chunk("data", {0x00, 0x40, 0x00, 0xC0}), chunk("smpl", Bytes(12, 0))});
-    const dsp::Result<dsp::WavData> r = dsp::read_wav(bytes);
+    const dsp::Result<offline::WavData> r = offline::read_wav(bytes);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r.value().channels, 1);
     EXPECT_EQ(r.value().sample_rate, 44100u);
@@ -220,13 +221,13 @@ TEST(Wav, EachFailureHasItsMessage) {
 }
 
 TEST(Wav, EveryPrefixAndDamagedByteIsHandled) {
-    dsp::WavData in;
+    offline::WavData in;
     in.channels = 2;
     in.sample_rate = 48000;
     in.frame_size = 64;
     in.unity_note = 33;
     in.samples.assign(64, 0.25f);
-    const Bytes good = dsp::wav_bytes(in);
+    const Bytes good = offline::wav_bytes(in);
     for (std::size_t n = 0; n < good.size(); ++n) {
         const Bytes prefix(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_NE(error_of(prefix), "ok") << "cut to " << n << " bytes";
@@ -235,25 +236,25 @@ TEST(Wav, EveryPrefixAndDamagedByteIsHandled) {
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
             Bytes damaged = good;
             damaged[at] = value;
-            (void)dsp::read_wav(damaged);  // must neither crash nor read out of bounds
+            (void)offline::read_wav(damaged);  // must neither crash nor read out of bounds
         }
     }
 }
 
 TEST(Wav, WriteWavReportsTheFileSystem) {
-    dsp::WavData in;
+    offline::WavData in;
     in.channels = 1;
     in.sample_rate = 8000;
     in.samples = {0.125f};
     const std::filesystem::path dir = testing::TempDir();
     const std::filesystem::path path = dir / "vorel_wav_test.wav";
-    ASSERT_FALSE(dsp::write_wav(path, in));
+    ASSERT_FALSE(offline::write_wav(path, in));
     std::ifstream file(path, std::ios::binary);
     const Bytes written{std::istreambuf_iterator<char>(file), {}};
-    EXPECT_EQ(written, dsp::wav_bytes(in));
+    EXPECT_EQ(written, offline::wav_bytes(in));
     std::filesystem::remove(path);
 
-    const std::error_code missing = dsp::write_wav(dir / "no such dir" / "x.wav", in);
+    const std::error_code missing = offline::write_wav(dir / "no such dir" / "x.wav", in);
     EXPECT_EQ(missing, std::errc::no_such_file_or_directory);
 }
 

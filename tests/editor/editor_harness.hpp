@@ -12,8 +12,8 @@
 #include <imgui.h>
 
 #include "framework/param_setter.hpp"
+#include "vorel/editor/vorel_editor.hpp"
 #include "vorel/link/editor_link.hpp"
-#include "vorel/ui/vorel_editor.hpp"
 
 namespace vorel::test {
 

@@ -102,6 +102,57 @@ TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
               (std::vector<std::string>{"begin harmonics", "set harmonics 0.7083", "end harmonics"}));
 }
 
+// A slow drag moves Harmonics by a fraction of a step per frame; the knob adds
+// the fractions up and sends each new count in the frame that crosses it.
+TEST_F(EditorMacroKnobs, ASlowDragOfHarmonicsCrossesEachStepInTheFrameThatReachesIt) {
+    struct Case {
+        const char* name;
+        float px_per_frame;
+        bool shift;
+    };
+    const Case cases[] = {{"1 px a frame", 1.0f, false}, {"10 px a frame with Shift", 10.0f, true}};
+    // 24 / 180 of a step per px: 24.5 is passed in the 4th frame, 25.5 in the 12th.
+    const std::vector<int32_t> expected = {24, 24, 24, 25, 25, 25, 25, 25, 25, 25, 25, 26};
+    harness.show_advanced();
+    for (const Case& c : cases) {
+        harness.params().get<ParamId::harmonics>().set(24);
+        harness.pause();
+        harness.take_edits();
+        harness.hold_shift(c.shift);
+        const ImVec2 dial = harness.dial("Harmonics", k_small);
+        harness.press_at(dial);
+        std::vector<int32_t> counts;
+        for (std::size_t i = 1; i <= expected.size(); ++i) {
+            harness.move_to({dial.x, dial.y - c.px_per_frame * static_cast<float>(i)});
+            harness.frame();
+            counts.push_back(harness.params().get<ParamId::harmonics>().value());
+        }
+        harness.release();
+        harness.frame();
+        harness.hold_shift(false);
+        EXPECT_EQ(counts, expected) << c.name;
+        EXPECT_EQ(describe(harness.take_edits(), harness.params()),
+                  (std::vector<std::string>{"begin harmonics", "set harmonics 0.7083", "end harmonics",
+                                            "begin harmonics", "set harmonics 0.75", "end harmonics"}))
+            << c.name;
+    }
+}
+
+// The fraction outlives the knob's focus: four short drags, each followed by a
+// click elsewhere, add up to one step.
+TEST_F(EditorMacroKnobs, HarmonicsKeepsTheFractionOfADragAfterLosingFocus) {
+    harness.show_advanced();
+    const ImVec2 dial = harness.dial("Harmonics", k_small);
+    const ImVec2 elsewhere = {harness.item("canvas").min.x + 2.0f, harness.item("canvas").min.y + 2.0f};
+    for (int i = 0; i < 4; ++i) {
+        harness.drag(dial, {{dial.x, dial.y - 1.0f}});
+        harness.pause();
+        harness.click(elsewhere);
+        harness.pause();
+        EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), i < 3 ? 24 : 25) << i;
+    }
+}
+
 TEST_F(EditorMacroKnobs, HoveringAKnobDescribesIt) {
     harness.move_to(harness.dial("Mix", k_small));
     harness.frame();

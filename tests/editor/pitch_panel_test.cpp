@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_harness.hpp"
-#include "vorel/ui/pitch_panel.hpp"
+#include "vorel/editor/pitch_panel.hpp"
 
 namespace vorel::test {
 namespace {

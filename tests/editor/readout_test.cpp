@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "editor_harness.hpp"
-#include "vorel/ui/note_readout.hpp"
-#include "vorel/ui/readout.hpp"
+#include "vorel/editor/note_readout.hpp"
+#include "vorel/editor/readout.hpp"
 
 namespace vorel::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_harness.hpp"
-#include "vorel/ui/write_back.hpp"
+#include "vorel/editor/write_back.hpp"
 
 namespace vorel::test {
 namespace {

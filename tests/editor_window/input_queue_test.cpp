@@ -10,11 +10,11 @@
 
 namespace {
 
-using ui::platform::InputEvent;
-using ui::platform::InputQueue;
-using ui::platform::Key;
-using ui::platform::Modifiers;
-using ui::platform::MouseButton;
+using window::InputEvent;
+using window::InputQueue;
+using window::Key;
+using window::Modifiers;
+using window::MouseButton;
 
 constexpr Modifiers k_none{};
 constexpr Modifiers k_shift{.shift = true};

@@ -12,7 +12,7 @@ constexpr uint32_t k_probe_latency = 10;
 constexpr uint32_t k_rate = 1000;
 
 // Frames where the first channel holds a note mark.
-std::vector<std::size_t> marked_frames(const dsp::WavData& wav) {
+std::vector<std::size_t> marked_frames(const offline::WavData& wav) {
     std::vector<std::size_t> frames;
     for (std::size_t f = 0; f * wav.channels < wav.samples.size(); ++f) {
         if (wav.samples[f * wav.channels] != 0.0f) frames.push_back(f);
@@ -47,7 +47,7 @@ TEST(HostMechanics, NotesArriveOnTheirFrameWhateverTheBlocks) {
         command.insert(command.end(), c.options.begin(), c.options.end());
         const host_test::Run r = run(command);
         ASSERT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
-        const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+        const offline::WavData out = host_test::read_wav_file(dir / "out.wav");
         EXPECT_EQ(out.samples.size(), 3000u * 2) << c.name;
         EXPECT_EQ(marked_frames(out), c.marks) << c.name;
         EXPECT_NE(r.out.find("latency: 10 samples"), std::string::npos) << r.out;
@@ -56,11 +56,11 @@ TEST(HostMechanics, NotesArriveOnTheirFrameWhateverTheBlocks) {
 
 TEST(HostMechanics, FitsFileChannelsToTheLayout) {
     const auto dir = host_test::work_dir("layouts");
-    dsp::WavData stereo = host_test::silence(2, k_rate, 100);
+    offline::WavData stereo = host_test::silence(2, k_rate, 100);
     stereo.samples[2 * 20] = 0.5f;
     stereo.samples[2 * 20 + 1] = 0.25f;
     host_test::write_wav_file(dir / "stereo.wav", stereo);
-    dsp::WavData mono = host_test::silence(1, k_rate, 100);
+    offline::WavData mono = host_test::silence(1, k_rate, 100);
     mono.samples[20] = 0.75f;
     host_test::write_wav_file(dir / "mono.wav", mono);
 
@@ -84,7 +84,7 @@ TEST(HostMechanics, FitsFileChannelsToTheLayout) {
         const host_test::Run r = run(command);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_NE(r.out.find(c.layout_name), std::string::npos) << r.out;
-        const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+        const offline::WavData out = host_test::read_wav_file(dir / "out.wav");
         ASSERT_EQ(out.channels, c.channels) << c.input << " " << c.layout;
         const std::size_t at = (20 + k_probe_latency) * c.channels;
         EXPECT_EQ(std::vector<float>(out.samples.begin() + at, out.samples.begin() + at + c.channels), c.frame_30);
@@ -97,7 +97,7 @@ TEST(HostMechanics, RendersAtTheRateItIsTold) {
     const host_test::Run r = run({VOREL_HOST_EXE, "render", PROBE_PLUGIN, (dir / "in.wav").string(),
                                   (dir / "out.wav").string(), "--rate=96000", "--note-on", "0.001s:30"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+    const offline::WavData out = host_test::read_wav_file(dir / "out.wav");
     EXPECT_EQ(out.sample_rate, 96000u);
     EXPECT_EQ(out.samples.size(), 500u);
     EXPECT_EQ(marked_frames(out), std::vector<std::size_t>{96 + k_probe_latency});
@@ -108,7 +108,7 @@ TEST(HostMechanics, BuiltInTestSignal) {
     const host_test::Run r = run({VOREL_HOST_EXE, "render", PROBE_PLUGIN, "--signal", "808 slide",
                                   (dir / "out.wav").string(), "--rate", "8000"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+    const offline::WavData out = host_test::read_wav_file(dir / "out.wav");
     EXPECT_EQ(out.channels, 1);
     EXPECT_EQ(out.sample_rate, 8000u);
     EXPECT_EQ(out.samples.size(), 25600u);  // 3.2 s

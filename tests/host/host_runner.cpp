@@ -51,26 +51,26 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void write_wav_file(const std::filesystem::path& path, const dsp::WavData& wav) {
-    ASSERT_FALSE(dsp::write_wav(path, wav)) << path;
+void write_wav_file(const std::filesystem::path& path, const offline::WavData& wav) {
+    ASSERT_FALSE(offline::write_wav(path, wav)) << path;
 }
 
-dsp::WavData read_wav_file(const std::filesystem::path& path) {
-    const dsp::Result<dsp::WavData> wav = dsp::read_wav(file_bytes(path));
+offline::WavData read_wav_file(const std::filesystem::path& path) {
+    const dsp::Result<offline::WavData> wav = offline::read_wav(file_bytes(path));
     EXPECT_TRUE(wav) << path << ": " << (wav ? "" : wav.error());
-    return wav ? wav.value() : dsp::WavData{};
+    return wav ? wav.value() : offline::WavData{};
 }
 
-dsp::WavData silence(uint16_t channels, uint32_t sample_rate, std::size_t frames) {
-    dsp::WavData wav;
+offline::WavData silence(uint16_t channels, uint32_t sample_rate, std::size_t frames) {
+    offline::WavData wav;
     wav.channels = channels;
     wav.sample_rate = sample_rate;
     wav.samples.assign(frames * channels, 0.0f);
     return wav;
 }
 
-dsp::WavData bass_tone(uint32_t sample_rate, std::size_t frames) {
-    dsp::WavData wav = silence(1, sample_rate, frames);
+offline::WavData bass_tone(uint32_t sample_rate, std::size_t frames) {
+    offline::WavData wav = silence(1, sample_rate, frames);
     float phase = 0.0f;
     uint32_t noise = 0x1234567u;
     for (std::size_t i = 0; i < frames; ++i) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/wav.hpp"
+#include "offline/wav.hpp"
 
 namespace host_test {
 
@@ -22,13 +22,13 @@ Run run(const std::vector<std::string>& command);
 std::filesystem::path work_dir(const std::string& name);
 
 std::vector<uint8_t> file_bytes(const std::filesystem::path& path);
-void write_wav_file(const std::filesystem::path& path, const dsp::WavData& wav);
+void write_wav_file(const std::filesystem::path& path, const offline::WavData& wav);
 // The WAV at path; a failed test and empty data when it cannot be read.
-dsp::WavData read_wav_file(const std::filesystem::path& path);
+offline::WavData read_wav_file(const std::filesystem::path& path);
 
-dsp::WavData silence(uint16_t channels, uint32_t sample_rate, std::size_t frames);
+offline::WavData silence(uint16_t channels, uint32_t sample_rate, std::size_t frames);
 // A mono bass-like test tone: a decaying saw at 55 Hz with some noise.
-dsp::WavData bass_tone(uint32_t sample_rate, std::size_t frames);
+offline::WavData bass_tone(uint32_t sample_rate, std::size_t frames);
 
 // True when err is exactly one line starting with "vorel-host: ".
 bool is_one_error_line(const std::string& err);

@@ -20,7 +20,7 @@ TEST(VorelHost, InfoShowsDescriptorPortsLatencyAndParameters) {
         "vendor: \"Ostrel\"",
         "url: \"\"",
         "manual url: (null)",
-        "version: \"0.3.0\"",
+        "version: \"" VOREL_VERSION "\"",
         "description: \"EQ the harmonics of the played note: a cut on harmonic 3 stays on harmonic 3\"",
         "features: \"audio-effect\", \"equalizer\", \"stereo\", \"mono\"",
         "id 0 \"Stereo\": 1 input port, 1 output port, main input 2 channels (stereo)",
@@ -57,7 +57,7 @@ TEST(VorelHost, SameOutputForFixedAndVaryingBlocks) {
         command.insert(command.end(), blocks.begin(), blocks.end());
         const host_test::Run r = run(command);
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+        const offline::WavData out = host_test::read_wav_file(dir / "out.wav");
         EXPECT_EQ(out.channels, 2);
         EXPECT_EQ(out.samples.size(), 2u * 48000);
         outputs.push_back(out.samples);
@@ -71,7 +71,7 @@ TEST(VorelHost, SameOutputForFixedAndVaryingBlocks) {
 
 TEST(VorelHost, ImpulseComesOutOneLatencyLater) {
     const auto dir = host_test::work_dir("vorel_impulse");
-    dsp::WavData impulse = host_test::silence(1, 48000, 8000);
+    offline::WavData impulse = host_test::silence(1, 48000, 8000);
     impulse.samples[100] = 1.0f;
     host_test::write_wav_file(dir / "in.wav", impulse);
     for (const bool trim : {false, true}) {
@@ -81,7 +81,7 @@ TEST(VorelHost, ImpulseComesOutOneLatencyLater) {
         if (trim) command.push_back("--trim-latency");
         const host_test::Run r = run(command);
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        const dsp::WavData out = host_test::read_wav_file(dir / "out.wav");
+        const offline::WavData out = host_test::read_wav_file(dir / "out.wav");
         ASSERT_EQ(out.samples.size(), 8000u);
         const std::size_t expected = trim ? 100 : 100 + 3224;
         for (std::size_t i = 0; i < out.samples.size(); ++i) {

@@ -28,8 +28,8 @@ host_test::Run run_linux(const std::vector<std::string>& arguments) {
 TEST(WineHost, InfoListsThePlugIn) {
     const host_test::Run r = run_windows({"info", windows_path(WINDOWS_PLUGIN)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"0.3.0\"", "48000 Hz: 3224 samples",
-                             "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
+    for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"" VOREL_VERSION "\"",
+                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
 }
@@ -78,7 +78,7 @@ TEST(WineHost, StateRoundTripMatchesLinux) {
 // libm, not a fault of ours.
 TEST(WineHost, RenderMatchesLinuxBitForBit) {
     const auto dir = host_test::work_dir("wine_render");
-    const dsp::WavData input = host_test::bass_tone(48000, 96000);
+    const offline::WavData input = host_test::bass_tone(48000, 96000);
     host_test::write_wav_file(dir / "in.wav", input);
     struct Case {
         const char* name;
@@ -104,8 +104,8 @@ TEST(WineHost, RenderMatchesLinuxBitForBit) {
         const host_test::Run l = run_linux(linux);
         ASSERT_EQ(l.exit_code, 0) << l.err;
 
-        const dsp::WavData a = host_test::read_wav_file(dir / "win.wav");
-        const dsp::WavData b = host_test::read_wav_file(dir / "linux.wav");
+        const offline::WavData a = host_test::read_wav_file(dir / "win.wav");
+        const offline::WavData b = host_test::read_wav_file(dir / "linux.wav");
         ASSERT_EQ(a.samples.size(), b.samples.size());
         std::size_t differing = 0;
         double max_difference = 0.0;

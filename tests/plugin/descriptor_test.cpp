@@ -43,7 +43,7 @@ TEST(ShellFactory, ListsOneDescriptor) {
     EXPECT_STREQ(d->url, "");
     EXPECT_EQ(d->manual_url, nullptr);
     EXPECT_EQ(d->support_url, nullptr);
-    EXPECT_STREQ(d->version, "0.3.0");
+    EXPECT_STREQ(d->version, VOREL_VERSION);
     EXPECT_STREQ(d->description, "EQ the harmonics of the played note: a cut on harmonic 3 stays on harmonic 3");
     EXPECT_EQ(features(*d), (std::vector<std::string>{"audio-effect", "equalizer", "stereo", "mono"}));
     // The id ends in the product and has a two-label maker prefix.

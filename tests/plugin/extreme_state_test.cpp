@@ -32,7 +32,7 @@ std::string document(const std::string& params, const std::string& editor = "", 
     if (!editor.empty()) fields += R"("editor":")" + test_host::json_escaped(editor) + '"';
     if (!gains.empty())
         fields += std::string(fields.empty() ? "" : ",") + R"("vorel-gains":")" + test_host::json_escaped(gains) + '"';
-    return R"({"version":"0.3.0","params":)" + params + R"(,"fields":{)" + fields + "}}";
+    return R"({"version":")" VOREL_VERSION R"(","params":)" + params + R"(,"fields":{)" + fields + "}}";
 }
 
 std::string gains(const std::string& first, const std::string& rest = "0.0") {

@@ -22,7 +22,8 @@ std::string preset(int i) {
     std::string gains = "[" + gain;
     for (int h = 1; h < 32; ++h) gains += ",0.0";
     gains += "]";
-    return R"({"version":"0.3.0","params":{"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},)"
+    return R"({"version":")" VOREL_VERSION
+           R"(","params":{"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},)"
            R"("gate":{"f32":-42.0},"harmonics":{"i32":)" +
            std::to_string(8 + i % 25) +
            R"(},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},"output":{"f32":0.0},)"

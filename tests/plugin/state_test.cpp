@@ -31,8 +31,8 @@ std::string fields_json(const std::string& editor, const std::string& gains) {
            test_host::json_escaped(gains) + R"("})";
 }
 
-const std::string k_default_document = R"({"version":"0.3.0","params":)" + k_default_params + R"(,"fields":)" +
-                                       fields_json(R"({"size":[1040,650]})", zeros_json(32)) + "}";
+const std::string k_default_document = R"({"version":")" VOREL_VERSION R"(","params":)" + k_default_params +
+                                       R"(,"fields":)" + fields_json(R"({"size":[1040,650]})", zeros_json(32)) + "}";
 
 TEST_F(ShellTest, AFreshInstanceSavesTheDefaultDocument) {
     const auto blob = plugin.save();
@@ -52,7 +52,8 @@ TEST_F(ShellTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
 }
 
 const std::string k_custom_document =
-    R"({"version":"0.3.0","params":{"bends":{"bool":true},"between":{"f32":-7.25},"bypass":{"bool":true},)"
+    R"({"version":")" VOREL_VERSION
+    R"(","params":{"bends":{"bool":true},"between":{"f32":-7.25},"bypass":{"bool":true},)"
     R"("gate":{"f32":-55.5},"harmonics":{"i32":11},"mix":{"f32":33.3},"note":{"i32":40},)"
     R"("odd-even":{"f32":4.0},"output":{"f32":-1.5},"scale":{"string":"root"},"smooth":{"f32":0.1},)"
     R"("snap":{"bool":false},"source":{"string":"note"},"tilt":{"f32":-3.3},"width":{"f32":45.0}},)"
@@ -92,7 +93,7 @@ TEST_F(ShellTest, ParameterChangesSurviveASaveAndLoad) {
 }
 
 std::string document_with(const std::string& params, const std::string& fields = "{}") {
-    return R"({"version":"0.3.0","params":)" + params + R"(,"fields":)" + fields + "}";
+    return R"({"version":")" VOREL_VERSION R"(","params":)" + params + R"(,"fields":)" + fields + "}";
 }
 
 struct Refusal {
@@ -114,8 +115,8 @@ TEST_F(ShellTest, RefusesDamagedStatesAndChangesNothing) {
         {"length beyond any document", huge_length},
         {"not JSON", state_blob("{\"version\":")},
         {"not an object", state_blob("[1,2,3]")},
-        {"no fields", state_blob(R"({"version":"0.3.0","params":{}})")},
-        {"no params", state_blob(R"({"version":"0.3.0","fields":{}})")},
+        {"no fields", state_blob(R"({"version":")" VOREL_VERSION R"(","params":{}})")},
+        {"no params", state_blob(R"({"version":")" VOREL_VERSION R"(","fields":{}})")},
         {"params not an object", state_blob(R"({"params":[],"fields":{}})")},
         {"version not a string", state_blob(R"({"version":3,"params":{},"fields":{}})")},
         {"unknown value type", state_blob(document_with(R"({"tilt":{"f64":1.0}})"))},

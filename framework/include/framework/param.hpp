@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "clap_abi/version.hpp"
+#include "enum_variant.hpp"
 #include "param_value.hpp"
 
 namespace framework {
@@ -167,11 +168,6 @@ private:
     int32_t min_;
     int32_t max_;
     std::optional<IntText> custom_text_;
-};
-
-struct EnumVariant {
-    const char* display_name;  // shown to the user and accepted as text
-    const char* stable_id;     // stored in the saved state
 };
 
 // A choice among named variants; the value is the variant index.

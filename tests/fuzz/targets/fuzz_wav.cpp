@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dsp/wav.hpp"
+#include "offline/wav.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto wav = dsp::read_wav(std::span<const uint8_t>(data, size));
+    const auto wav = offline::read_wav(std::span<const uint8_t>(data, size));
     if (!wav || wav.value().channels == 0 || wav.value().samples.size() % wav.value().channels != 0) return 0;
-    const auto bytes = dsp::wav_bytes(wav.value());
-    const auto back = dsp::read_wav(bytes);
+    const auto bytes = offline::wav_bytes(wav.value());
+    const auto back = offline::read_wav(bytes);
     if (!back) std::abort();
     const auto& a = wav.value();
     const auto& b = back.value();

@@ -22,26 +22,26 @@ std::string_view next_line(std::string_view& text) {
     return line;
 }
 
-std::optional<dsp::Label> parse_label(std::string_view line) {
+std::optional<offline::Label> parse_label(std::string_view line) {
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     const std::optional<uint32_t> kind = tools::parse_exact<uint32_t>(line.substr(0, comma));
     const std::optional<float> value = tools::parse_exact<float>(line.substr(comma + 1));
-    if (!kind || !value || *kind > static_cast<uint32_t>(dsp::LabelKind::Unscored)) return std::nullopt;
-    if (*kind == static_cast<uint32_t>(dsp::LabelKind::Note) && !std::isfinite(*value)) return std::nullopt;
-    return dsp::Label{*kind, *value};
+    if (!kind || !value || *kind > static_cast<uint32_t>(offline::LabelKind::Unscored)) return std::nullopt;
+    if (*kind == static_cast<uint32_t>(offline::LabelKind::Note) && !std::isfinite(*value)) return std::nullopt;
+    return offline::Label{*kind, *value};
 }
 
 }  // namespace
 
-tools::Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name) {
-    std::vector<dsp::Label> labels;
+tools::Outcome<std::vector<offline::Label>> parse_labels(std::string_view text, std::string_view file_name) {
+    std::vector<offline::Label> labels;
     std::size_t line_number = 0;
     while (!text.empty()) {
         const std::string_view line = next_line(text);
         ++line_number;
         if (line_number == 1 && line == k_label_header) continue;
-        const std::optional<dsp::Label> label = parse_label(line);
+        const std::optional<offline::Label> label = parse_label(line);
         if (!label) {
             return tools::fail(std::string(file_name) + " line " + std::to_string(line_number) +
                                ": expected kind,value with kind 0 (note), 1 (silence) or 2 (not scored)");
@@ -51,10 +51,10 @@ tools::Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std:
     return labels;
 }
 
-std::string labels_csv(std::span<const dsp::Label> labels) {
+std::string labels_csv(std::span<const offline::Label> labels) {
     std::string text(k_label_header);
     text += '\n';
-    for (const dsp::Label& label : labels) {
+    for (const offline::Label& label : labels) {
         text += std::to_string(label.kind);
         text += ',';
         text += tools::shortest_text(label.value);
@@ -63,10 +63,10 @@ std::string labels_csv(std::span<const dsp::Label> labels) {
     return text;
 }
 
-std::string track_csv(const dsp::FollowerTrack& track) {
+std::string track_csv(const offline::FollowerTrack& track) {
     std::string text(k_track_header);
     text += '\n';
-    for (const dsp::TrackPoint& point : track.points) {
+    for (const offline::TrackPoint& point : track.points) {
         text += point.voiced ? "1," : "0,";
         text += tools::shortest_text(point.note);
         text += '\n';

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/score_tracker.hpp"
-#include "dsp/test_signals.hpp"
+#include "offline/score_tracker.hpp"
+#include "offline/test_signals.hpp"
 #include "vorel/tools/outcome.hpp"
 
 namespace score {
 
 // file_name only names the file in a failure.
-tools::Outcome<std::vector<dsp::Label>> parse_labels(std::string_view text, std::string_view file_name);
-std::string labels_csv(std::span<const dsp::Label> labels);
+tools::Outcome<std::vector<offline::Label>> parse_labels(std::string_view text, std::string_view file_name);
+std::string labels_csv(std::span<const offline::Label> labels);
 
 // The followed note per sample: "voiced,note" lines after that header; voiced is 0 or 1.
-std::string track_csv(const dsp::FollowerTrack& track);
+std::string track_csv(const offline::FollowerTrack& track);
 
 }  // namespace score

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/score_tracker.hpp"
-#include "dsp/test_signals.hpp"
-#include "dsp/wav.hpp"
 #include "label_file.hpp"
+#include "offline/score_tracker.hpp"
+#include "offline/test_signals.hpp"
+#include "offline/wav.hpp"
 #include "options.hpp"
 #include "score_report.hpp"
 #include "vorel/tools/console.hpp"
@@ -19,7 +19,7 @@ namespace score {
 namespace {
 
 struct Input {
-    dsp::TestSignal signal;
+    offline::TestSignal signal;
     uint32_t sample_rate = 0;
 };
 
@@ -37,22 +37,22 @@ std::string path_in(const std::string& dir, const std::string& name) {
     return tools::utf8_of(tools::path_from_utf8(dir) / tools::path_from_utf8(name));
 }
 
-std::string signal_names(const std::vector<dsp::TestSignal>& signals) {
+std::string signal_names(const std::vector<offline::TestSignal>& signals) {
     std::string names;
-    for (const dsp::TestSignal& signal : signals) names += (names.empty() ? "" : ", ") + signal.name;
+    for (const offline::TestSignal& signal : signals) names += (names.empty() ? "" : ", ") + signal.name;
     return names;
 }
 
 tools::Outcome<std::vector<Input>> built_in_inputs(const Options& options) {
     const uint32_t rate = options.rate.value_or(k_default_rate);
-    std::vector<dsp::TestSignal> signals = dsp::test_signals(static_cast<float>(rate));
+    std::vector<offline::TestSignal> signals = offline::test_signals(static_cast<float>(rate));
     for (const std::string& name : options.signals) {
         bool known = false;
-        for (const dsp::TestSignal& signal : signals) known = known || signal.name == name;
+        for (const offline::TestSignal& signal : signals) known = known || signal.name == name;
         if (!known) return tools::fail("unknown signal '" + name + "' (known: " + signal_names(signals) + ")");
     }
     std::vector<Input> inputs;
-    for (dsp::TestSignal& signal : signals) {
+    for (offline::TestSignal& signal : signals) {
         bool chosen = options.signals.empty();
         for (const std::string& name : options.signals) chosen = chosen || signal.name == name;
         if (chosen) inputs.push_back({std::move(signal), rate});
@@ -61,7 +61,7 @@ tools::Outcome<std::vector<Input>> built_in_inputs(const Options& options) {
 }
 
 // The mean of the channels of every frame, as the tracker mixes a stereo input.
-std::vector<float> mono_mix(const dsp::WavData& wav) {
+std::vector<float> mono_mix(const offline::WavData& wav) {
     const std::size_t frames = wav.samples.size() / wav.channels;
     std::vector<float> mono(frames);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -77,13 +77,13 @@ tools::Outcome<std::vector<Input>> wav_input(const Options& options) {
     const std::string& label_path = *options.labels;
     tools::Outcome<std::vector<uint8_t>> wav_bytes = tools::read_file(wav_path);
     if (!wav_bytes) return wav_bytes.failure();
-    dsp::Result<dsp::WavData> wav = dsp::read_wav(wav_bytes.value());
+    dsp::Result<offline::WavData> wav = offline::read_wav(wav_bytes.value());
     if (!wav) return tools::fail(wav_path + ": " + wav.error());
     tools::Outcome<std::vector<uint8_t>> label_bytes = tools::read_file(label_path);
     if (!label_bytes) return label_bytes.failure();
     const std::string_view label_text(reinterpret_cast<const char*>(label_bytes.value().data()),
                                       label_bytes.value().size());
-    tools::Outcome<std::vector<dsp::Label>> labels = parse_labels(label_text, label_path);
+    tools::Outcome<std::vector<offline::Label>> labels = parse_labels(label_text, label_path);
     if (!labels) return labels.failure();
 
     Input input{
@@ -104,9 +104,9 @@ tools::Status write_signals(const std::vector<Input>& inputs, const std::string&
     if (tools::Status made = tools::make_directory(dir); !made) return made;
     for (const Input& input : inputs) {
         const std::string stem = path_in(dir, file_stem(input.signal.name));
-        const dsp::WavData wav{input.signal.samples, std::nullopt, input.sample_rate, std::nullopt, 1};
+        const offline::WavData wav{input.signal.samples, std::nullopt, input.sample_rate, std::nullopt, 1};
         const std::string wav_path = stem + ".wav";
-        if (std::error_code error = dsp::write_wav(tools::path_from_utf8(wav_path), wav)) {
+        if (std::error_code error = offline::write_wav(tools::path_from_utf8(wav_path), wav)) {
             return tools::file_failure("write", wav_path, error);
         }
         tools::Status labels = tools::write_file(stem + ".labels.csv", labels_csv(input.signal.labels));
@@ -122,8 +122,8 @@ tools::Outcome<std::vector<ScoreRow>> score_inputs(const std::vector<Input>& inp
     std::vector<ScoreRow> rows;
     for (const Input& input : inputs) {
         const auto rate = static_cast<float>(input.sample_rate);
-        const dsp::FollowerTrack track = dsp::follow_track(rate, {}, options.follower, input.signal.samples);
-        rows.push_back({input.signal.name, dsp::score_track(track, input.signal.labels, rate)});
+        const offline::FollowerTrack track = offline::follow_track(rate, {}, options.follower, input.signal.samples);
+        rows.push_back({input.signal.name, offline::score_track(track, input.signal.labels, rate)});
         if (options.track_dir) {
             const std::string path = path_in(*options.track_dir, file_stem(input.signal.name) + ".track.csv");
             if (tools::Status written = tools::write_file(path, track_csv(track)); !written) return written.failure();

@@ -44,7 +44,7 @@ std::string score_table(std::span<const ScoreRow> rows) {
     std::string text = formatted("%-*s  %10s  %9s  %9s  %8s  %8s\n", name_width, "signal", "duration", "extra/s",
                                  "changes/s", "errors", "misses");
     for (const ScoreRow& row : rows) {
-        const dsp::TrackerScore& s = row.score;
+        const offline::TrackerScore& s = row.score;
         text += formatted("%-*s  %8.3f s  %9.2f  %9.2f  %6.2f %%  %6.2f %%\n", name_width, row.signal.c_str(),
                           double(s.duration_s), double(s.extra_changes_per_s), double(s.changes_per_s),
                           100.0 * s.error_rate, 100.0 * s.miss_rate);
@@ -56,7 +56,7 @@ std::string score_csv(std::span<const ScoreRow> rows) {
     std::string text = k_csv_header;
     text += '\n';
     for (const ScoreRow& row : rows) {
-        const dsp::TrackerScore& s = row.score;
+        const offline::TrackerScore& s = row.score;
         text += csv_field(row.signal);
         for (float value : {s.duration_s, s.extra_changes_per_s, s.changes_per_s, s.error_rate, s.miss_rate}) {
             text += ',';
@@ -81,7 +81,7 @@ std::string score_json(std::span<const ScoreRow> rows, const ScoreSetup& setup) 
         {"scores", nlohmann::ordered_json::array()},
     };
     for (const ScoreRow& row : rows) {
-        const dsp::TrackerScore& s = row.score;
+        const offline::TrackerScore& s = row.score;
         document["scores"].push_back({{"signal", row.signal},
                                       {"duration_s", json_number(s.duration_s)},
                                       {"extra_changes_per_s", json_number(s.extra_changes_per_s)},

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "dsp/follower_settings.hpp"
-#include "dsp/score_tracker.hpp"
+#include "offline/score_tracker.hpp"
 
 namespace score {
 
 struct ScoreRow {
     std::string signal;
-    dsp::TrackerScore score;
+    offline::TrackerScore score;
 };
 
 // What every row was scored with.

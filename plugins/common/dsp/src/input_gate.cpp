@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/follower_settings.hpp"
 #include "dsp/saturating_cast.hpp"
 
 namespace dsp {
@@ -10,7 +11,6 @@ namespace {
 constexpr float k_release_s = 0.030f;
 constexpr float k_hold_ms = 20.0f;
 constexpr float k_hysteresis_db = 6.0f;
-constexpr float k_default_gate_db = -42.0f;
 // Far wider than the rounding of the dB level (some 1e-5 dB), so that outside
 // this distance from a threshold the linear comparison is certain.
 constexpr double k_certain_db = 0.01;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include <imgui_internal.h>
@@ -43,6 +44,7 @@ constexpr TextStyle k_large_caption = regular(14.0f);
 
 // One knob at a time holds keyboard focus; the window remembers which.
 const ImGuiID k_focus_key = ImHashStr("knob-focus");
+constexpr float k_nothing_kept = std::numeric_limits<float>::quiet_NaN();
 
 ImVec2 on_circle(ImVec2 centre, float radius, float degrees) {
     const float a = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -197,13 +199,27 @@ void value_field(float& value, const KnobSpec& spec) {
 KnobResponse knob(float& value, const KnobSpec& spec) {
     ImGui::PushID(spec.caption);
     ImGui::BeginGroup();
+    // A whole-step knob turns the value it kept while that still rounds to the one given.
+    const ImGuiID unrounded_key = ImGui::GetID("##unrounded");
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    float turned = value;
+    if (spec.whole_steps) {
+        const float kept = storage.GetFloat(unrounded_key, k_nothing_kept);
+        if (std::round(kept) == value) turned = kept;
+    }
     centre_next(spec.diameter);
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
-    const KnobResponse response = handle_dial(value, spec);
+    const KnobResponse response = handle_dial(turned, spec);
     const ImVec2 centre{top_left.x + spec.diameter * 0.5f, top_left.y + spec.diameter * 0.5f};
-    if (ImGui::IsItemVisible()) paint_dial(*ImGui::GetWindowDrawList(), centre, value, spec, response.focused);
+    if (ImGui::IsItemVisible()) paint_dial(*ImGui::GetWindowDrawList(), centre, turned, spec, response.focused);
     caption(spec);
-    value_field(value, spec);
+    value_field(turned, spec);
+    if (spec.whole_steps) {
+        storage.SetFloat(unrounded_key, turned);
+        value = std::round(turned);
+    } else {
+        value = turned;
+    }
     ImGui::EndGroup();
     ImGui::PopID();
     return response;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ui::platform {
+namespace window {
 
 CallbackPacer::CallbackPacer(std::chrono::milliseconds period, std::function<void()> ask)
     : period_(period), ask_(std::move(ask)), thread_([this] { run(); }) {}
@@ -21,4 +21,4 @@ void CallbackPacer::run() {
     while (!wake_.wait_for(lock, period_, [this] { return stopping_; })) ask_();
 }
 
-}  // namespace ui::platform
+}  // namespace window

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace ui::platform {
+namespace window {
 
 class CallbackPacer {
 public:
@@ -29,4 +29,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace ui::platform
+}  // namespace window

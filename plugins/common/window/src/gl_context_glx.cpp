@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace ui::platform {
+namespace window {
 namespace {
 
 using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
@@ -64,4 +64,4 @@ void GlxContext::stop_waiting_for_vblank(Window window) {
     }
 }
 
-}  // namespace ui::platform
+}  // namespace window

@@ -1,6 +1,6 @@
 #include "wgl_context.hpp"
 
-namespace ui::platform {
+namespace window {
 namespace {
 
 using SwapIntervalExt = BOOL(WINAPI*)(int);
@@ -60,4 +60,4 @@ void WglContext::stop_waiting_for_vblank() {
     if (set != nullptr) set(0);
 }
 
-}  // namespace ui::platform
+}  // namespace window

@@ -8,7 +8,7 @@
 #endif
 #include <GL/gl.h>
 
-namespace ui::platform {
+namespace window {
 
 bool open_renderer() { return ImGui_ImplOpenGL2_Init(); }
 
@@ -27,4 +27,4 @@ void render(ImDrawData* draw_data) {
     ImGui_ImplOpenGL2_RenderDrawData(draw_data);
 }
 
-}  // namespace ui::platform
+}  // namespace window

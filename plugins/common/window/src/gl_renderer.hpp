@@ -7,7 +7,7 @@
 // one frame must stay under 65536 vertices; the editor draws under 8000.
 struct ImDrawData;
 
-namespace ui::platform {
+namespace window {
 
 // Each call works on the current ImGui context and OpenGL context.
 bool open_renderer();
@@ -18,4 +18,4 @@ void prepare_frame();
 void drop_font_texture();
 void render(ImDrawData* draw_data);
 
-}  // namespace ui::platform
+}  // namespace window

@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace ui::platform {
+namespace window {
 
 struct XFreeDeleter {
     void operator()(void* p) const { XFree(p); }
@@ -43,4 +43,4 @@ private:
     GLXContext previous_context_ = nullptr;
 };
 
-}  // namespace ui::platform
+}  // namespace window

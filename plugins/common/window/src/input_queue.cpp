@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-namespace ui::platform {
+namespace window {
 namespace {
 
 constexpr std::array<std::pair<ImGuiKey, Key>, k_key_count> k_key_map{{
@@ -157,4 +157,4 @@ bool InputQueue::take(const InputEvent& e, ImGuiIO& io, float scale, Changed& ch
     return true;
 }
 
-}  // namespace ui::platform
+}  // namespace window

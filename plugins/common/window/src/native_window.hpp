@@ -10,7 +10,7 @@
 #include "clap_abi/ext/gui.hpp"
 #include "window/input_queue.hpp"
 
-namespace ui::platform {
+namespace window {
 
 // A size in the window system's pixels.
 struct PixelSize {
@@ -121,4 +121,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace ui::platform
+}  // namespace window

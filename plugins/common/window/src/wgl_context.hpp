@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace ui::platform {
+namespace window {
 
 class WglContext {
 public:
@@ -31,4 +31,4 @@ private:
     HGLRC previous_context_ = nullptr;
 };
 
-}  // namespace ui::platform
+}  // namespace window

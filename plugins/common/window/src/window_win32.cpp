@@ -12,7 +12,7 @@
 #include "native_window.hpp"
 #include "wgl_context.hpp"
 
-namespace ui::platform {
+namespace window {
 namespace {
 
 constexpr UINT_PTR k_tick_timer = 1;
@@ -443,4 +443,4 @@ void NativeWindow::present() { state_->gl->swap(); }
 
 void NativeWindow::end_gl() { state_->gl->restore(); }
 
-}  // namespace ui::platform
+}  // namespace window

@@ -11,7 +11,7 @@
 #include "glx_context.hpp"
 #include "native_window.hpp"
 
-namespace ui::platform {
+namespace window {
 namespace {
 
 constexpr long k_event_mask = ExposureMask | StructureNotifyMask | PointerMotionMask | ButtonPressMask |
@@ -406,4 +406,4 @@ void NativeWindow::present() {
 
 void NativeWindow::end_gl() { state_->gl->restore(); }
 
-}  // namespace ui::platform
+}  // namespace window

@@ -65,13 +65,14 @@ void scatter(const dsp::Frame* frames, bool right, float* out, std::size_t n) {
     for (; i < n; ++i) out[i] = right ? frames[i].right : frames[i].left;
 }
 
+// The follower marks every legato move as a glide; the filter bank glides it
+// only while the retune time is above 0.
 dsp::FollowerSettings follower_settings(const Settings& s) {
     dsp::FollowerSettings f;
     f.gate_db = s.gate;
     f.note = s.pitch.note;
     f.scale = s.pitch.scale;
     f.source = s.source;
-    f.glide = s.smooth > 0.0f;
     f.bends = s.pitch.bends;
     return f;
 }

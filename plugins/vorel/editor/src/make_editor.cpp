@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "vorel/ui/vorel_editor.hpp"
-#include "window/window_editor.hpp"
+#include "vorel/editor/vorel_editor.hpp"
+#include "window/embedded_editor.hpp"
 
 namespace vorel {
 
 std::unique_ptr<framework::Editor> make_editor(EditorLink link, framework::ParamSetter& setter,
                                                framework::EditorHost& host) {
     framework::EditorSize& size = link.params->editor_size;
-    return ui::make_window_editor(size, host, std::make_unique<VorelEditor>(std::move(link), setter));
+    return window::make_embedded_editor(size, host, std::make_unique<VorelEditor>(std::move(link), setter));
 }
 
 }  // namespace vorel

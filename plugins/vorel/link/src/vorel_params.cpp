@@ -27,16 +27,6 @@ std::optional<int32_t> parse_note(std::string_view text) {
     return *note;
 }
 
-// An enumeration row's variants in the framework's form, with static storage.
-template <std::size_t row>
-constexpr auto k_framework_variants = [] {
-    std::array<framework::EnumVariant, k_params[row].variants.size()> variants{};
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        variants[i] = {k_params[row].variants[i].display_name, k_params[row].variants[i].stable_id};
-    }
-    return variants;
-}();
-
 template <std::size_t row>
 std::unique_ptr<framework::Param> make_param() {
     constexpr const ParamSpec& p = k_params[row];
@@ -49,7 +39,7 @@ std::unique_ptr<framework::Param> make_param() {
         return std::make_unique<IntParam>(p.id, p.name, whole(p.min), whole(p.max), whole(p.default_value),
                                           framework::IntText{note_text, parse_note<row>});
     } else if constexpr (p.kind == ParamKind::Enumeration) {
-        return std::make_unique<EnumParam>(p.id, p.name, k_framework_variants<row>, whole(p.default_value));
+        return std::make_unique<EnumParam>(p.id, p.name, p.variants, whole(p.default_value));
     } else {
         return std::make_unique<BoolParam>(p.id, p.name, p.default_value != 0.0f,
                                            p.bypass ? clap_abi::param_is_bypass : 0u);

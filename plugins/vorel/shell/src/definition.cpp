@@ -1,6 +1,7 @@
 #include "vorel/shell/definition.hpp"
 
 #include "clap_abi/clap.hpp"
+#include "vorel/shell/version.hpp"
 #include "vorel/shell/vorel_plugin.hpp"
 
 namespace vorel {
@@ -28,7 +29,7 @@ constexpr framework::Definition k_definition{
         "",
         nullptr,
         nullptr,
-        "0.3.0",
+        k_version,
         "EQ the harmonics of the played note: a cut on harmonic 3 stays on harmonic 3",
         k_features,
     },

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 #include "command_line/table.hpp"
-#include "dsp/test_signals.hpp"
-#include "dsp/wav.hpp"
 #include "gui/gui_command.hpp"
+#include "offline/test_signals.hpp"
+#include "offline/wav.hpp"
 #include "render/render.hpp"
 #include "render/stress.hpp"
 #include "session/params.hpp"
@@ -19,10 +19,10 @@ constexpr const char* k_default_signal = "growl";
 constexpr uint32_t k_default_signal_rate = 48000;
 constexpr uint32_t k_max_file_channels = 2;
 
-tools::Outcome<dsp::WavData> read_input_wav(const std::string& path) {
+tools::Outcome<offline::WavData> read_input_wav(const std::string& path) {
     tools::Outcome<std::vector<uint8_t>> bytes = tools::read_file(path);
     if (!bytes) return bytes.failure();
-    dsp::Result<dsp::WavData> wav = dsp::read_wav(bytes.value());
+    dsp::Result<offline::WavData> wav = offline::read_wav(bytes.value());
     if (!wav) return tools::fail(path + ": " + wav.error());
     if (wav.value().channels > k_max_file_channels) {
         return tools::fail(path + " has " + std::to_string(wav.value().channels) +
@@ -33,22 +33,22 @@ tools::Outcome<dsp::WavData> read_input_wav(const std::string& path) {
     return std::move(wav).value();
 }
 
-std::string signal_names(const std::vector<dsp::TestSignal>& signals) {
+std::string signal_names(const std::vector<offline::TestSignal>& signals) {
     std::string names;
-    for (const dsp::TestSignal& s : signals) names += (names.empty() ? "" : ", ") + s.name;
+    for (const offline::TestSignal& s : signals) names += (names.empty() ? "" : ", ") + s.name;
     return names;
 }
 
-tools::Outcome<dsp::WavData> test_signal_wav(const std::string& name, uint32_t sample_rate) {
-    std::vector<dsp::TestSignal> signals = dsp::test_signals(static_cast<float>(sample_rate));
-    for (dsp::TestSignal& s : signals) {
-        if (s.name == name) return dsp::WavData{std::move(s.samples), std::nullopt, sample_rate, std::nullopt, 1};
+tools::Outcome<offline::WavData> test_signal_wav(const std::string& name, uint32_t sample_rate) {
+    std::vector<offline::TestSignal> signals = offline::test_signals(static_cast<float>(sample_rate));
+    for (offline::TestSignal& s : signals) {
+        if (s.name == name) return offline::WavData{std::move(s.samples), std::nullopt, sample_rate, std::nullopt, 1};
     }
     return tools::fail("unknown test signal \"" + name + "\" (known: " + signal_names(signals) + ")");
 }
 
 // The file to render, or the named built-in test signal when no file is given.
-tools::Outcome<dsp::WavData> render_input(const Options& o) {
+tools::Outcome<offline::WavData> render_input(const Options& o) {
     if (o.files.size() == 3) return read_input_wav(o.files[1]);
     return test_signal_wav(o.signal.value_or(k_default_signal), o.rate.value_or(k_default_signal_rate));
 }
@@ -94,7 +94,8 @@ void print_param_values(const Plugin& plugin) {
     table.print(stdout, "  ");
 }
 
-void print_render_summary(const Rendered& r, const Layout& layout, const dsp::WavData& out, const std::string& path) {
+void print_render_summary(const Rendered& r, const Layout& layout, const offline::WavData& out,
+                          const std::string& path) {
     const double rate = out.sample_rate;
     const double audio_seconds = static_cast<double>(r.frames_processed) / rate;
     std::printf("layout: %s (%u in, %u out)\n", layout.name.c_str(), layout.input_channels, layout.output_channels);
@@ -113,7 +114,7 @@ tools::Status run_info(const Options& o) {
 }
 
 tools::Status run_render(const Options& o) {
-    tools::Outcome<dsp::WavData> input = render_input(o);
+    tools::Outcome<offline::WavData> input = render_input(o);
     if (!input) return input.failure();
     const uint32_t rate = o.rate.value_or(input.value().sample_rate);
     tools::Outcome<std::unique_ptr<Session>> session = Session::open(o.files[0]);
@@ -142,11 +143,11 @@ tools::Status run_render(const Options& o) {
     tools::Outcome<Rendered> rendered = render(plugin, session.value()->host(), request);
     if (!rendered) return rendered.failure();
 
-    dsp::WavData out;
+    offline::WavData out;
     out.samples = std::move(rendered.value().output);
     out.sample_rate = rate;
     out.channels = static_cast<uint16_t>(layout.value().output_channels);
-    if (const std::error_code error = dsp::write_wav(tools::path_from_utf8(out_path), out)) {
+    if (const std::error_code error = offline::write_wav(tools::path_from_utf8(out_path), out)) {
         return tools::file_failure("write", out_path, error);
     }
     print_render_summary(rendered.value(), layout.value(), out, out_path);
@@ -177,7 +178,7 @@ tools::Status run_state_load(const Options& o) {
 }
 
 tools::Status run_gui_command(const Options& o) {
-    tools::Outcome<dsp::WavData> input =
+    tools::Outcome<offline::WavData> input =
         o.gui.input ? read_input_wav(*o.gui.input)
                     : test_signal_wav(o.signal.value_or(k_default_signal), k_default_signal_rate);
     if (!input) return input.failure();
@@ -193,7 +194,7 @@ tools::Status run_gui_command(const Options& o) {
         if (!prepared) return prepared;
         instances.push_back({std::move(gui_host), std::move(session).value()});
     }
-    dsp::WavData& wav = input.value();
+    offline::WavData& wav = input.value();
     return run_gui(std::move(instances), o.gui, LoopedSignal{std::move(wav.samples), wav.channels, wav.sample_rate},
                    o.block);
 }

@@ -12,6 +12,7 @@ enum class GateChange : uint8_t { None, Opened, Closed };
 
 class InputGate {
 public:
+    // Opens at the follower's default gate level until set_level says otherwise.
     explicit InputGate(float sample_rate);
 
     // The opening level in dB; it closes 6 dB lower.

@@ -12,16 +12,18 @@ namespace dsp {
 
 enum class Scale : uint8_t { Off = 0, Minor = 1, Major = 2, Root = 3 };
 
+// The range of the fixed note, and where it starts.
+inline constexpr uint8_t k_lowest_pitch_note = 12;   // C0
+inline constexpr uint8_t k_highest_pitch_note = 72;  // C5
+inline constexpr uint8_t k_default_pitch_note = 29;  // F1
+
 // The user's pitch choices: follow bends, key lock, and the fixed note (whose
 // pitch class is also the root of the key).
 struct Pitch {
     bool bends = false;
     Scale scale = Scale::Off;
-    uint8_t note = 29;  // F1
+    uint8_t note = k_default_pitch_note;
 };
-
-inline constexpr uint8_t k_lowest_pitch_note = 12;   // C0
-inline constexpr uint8_t k_highest_pitch_note = 72;  // C5
 
 // Fails with "Note out of range" unless 12 <= note <= 72.
 Status validate(const Pitch& pitch);

@@ -14,7 +14,7 @@
 
 struct ImGuiIO;
 
-namespace ui::platform {
+namespace window {
 
 // The keys the editor's widgets use, in the editor's own numbering: the index
 // into io.KeysDown that io.KeyMap points at.
@@ -121,4 +121,4 @@ private:
     unsigned buttons_down_ = 0;  // one bit per MouseButton
 };
 
-}  // namespace ui::platform
+}  // namespace window

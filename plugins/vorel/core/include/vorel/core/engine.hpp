@@ -4,6 +4,28 @@
 // harmonic level meters of its input and output. Built once per activation;
 // allocates only in create. Every output sample, meter reading and snapshot
 // is that of running the frames one by one; blocks only make it cheaper.
+//
+// A host block is split five times on its way here, in this order, each
+// time for a reason of its own:
+//
+// 1. Pieces, at transport events (framework::Instance::process): the
+//    parameter events of a piece take effect at its start, and the editor's
+//    edits go to the host after it.
+// 2. Spans, at note events and snapshot points (VorelPlugin::process): the
+//    piece's settings are applied once, then each note event reaches the
+//    engine before the frame it is stamped with, and a snapshot is published
+//    at the end of every snapshot interval (sample rate / 30 frames).
+// 3. Chunks of k_chunk frames (Engine::process): as much as the working
+//    buffers, made in create, hold.
+// 4. Tracker runs (Engine::run_chunk, dsp::Tracker::run): the tracker takes
+//    frames until one moves the pitch or changes note_active or voiced (at
+//    most k_run_frames); the frames before it render with the old pitch and
+//    flags, that frame and the rest with the new ones.
+// 5. Coefficient segments (Engine::render, FilterBank::step and coast): one
+//    full bank step, then the frames on which no coefficient can change (no
+//    refresh, no retune), filtered and blended as one block. A segment also
+//    ends where the meters start a block, so that the fundamental a meter
+//    block latches is that of a segment's first frame.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -8,7 +8,8 @@
 
 namespace vorel {
 
-inline constexpr std::size_t k_band_count = 64;  // 32 harmonic bands, then 32 between bands
+// A band on each harmonic, then one half-way above each.
+inline constexpr std::size_t k_band_count = 2 * k_harmonic_count;
 using BandGains = std::array<float, k_band_count>;
 
 // Gain of harmonic k (1 = fundamental) in dB; 0 for k = 0, k > 32 and unshaped harmonics.

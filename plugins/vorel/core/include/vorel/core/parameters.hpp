@@ -15,8 +15,10 @@
 #include <span>
 #include <type_traits>
 
+#include "dsp/follower_settings.hpp"
 #include "dsp/notes.hpp"
 #include "dsp/saturating_cast.hpp"
+#include "framework/enum_variant.hpp"
 #include "vorel/core/settings.hpp"
 
 namespace vorel {
@@ -53,11 +55,6 @@ enum class ParamKind : uint8_t {
 enum class ParamGroup : uint8_t {
     Shaping,  // the EQ's shape, mix, output and bypass
     Pitch,    // where the fundamental comes from: the source and the Pitch record
-};
-
-struct Variant {
-    const char* display_name;  // shown to the user and accepted as text
-    const char* stable_id;     // written into saved states
 };
 
 // One Settings field as a plain parameter value: a number as it is, a switch
@@ -111,17 +108,17 @@ struct ParamSpec {
     ParamKind kind;
     float min = 0.0f;  // Float, Integer and Note: the range, both ends included
     float max = 0.0f;
-    float default_value = 0.0f;         // Enumeration: the variant index; Switch: 0 or 1
-    const char* unit = "";              // Float: appended to the number's text
-    std::span<const Variant> variants;  // Enumeration only
+    float default_value = 0.0f;                        // Enumeration: the variant index; Switch: 0 or 1
+    const char* unit = "";                             // Float: appended to the number's text
+    std::span<const framework::EnumVariant> variants;  // Enumeration only
     ParamGroup group = ParamGroup::Shaping;
     bool bypass = false;  // the host's bypass switch
     SettingsField field;
 };
 
 // Variant i is the value i of the field's enumeration (Source, Scale).
-inline constexpr Variant k_source_variants[] = {{"Audio", "audio"}, {"MIDI", "midi"}, {"Note", "note"}};
-inline constexpr Variant k_scale_variants[] = {
+inline constexpr framework::EnumVariant k_source_variants[] = {{"Audio", "audio"}, {"MIDI", "midi"}, {"Note", "note"}};
+inline constexpr framework::EnumVariant k_scale_variants[] = {
     {"Off", "free"}, {"Minor", "minor"}, {"Major", "major"}, {"Root only", "root"}};
 
 // clang-format off
@@ -129,7 +126,7 @@ inline constexpr std::array k_params = std::to_array<ParamSpec>({
     {.key = ParamId::source, .id = "source", .name = "Pitch source", .kind = ParamKind::Enumeration,
      .variants = k_source_variants, .group = ParamGroup::Pitch, .field = field<&Settings::source>},
     {.key = ParamId::note, .id = "note", .name = "Note", .kind = ParamKind::Note,
-     .min = dsp::k_lowest_pitch_note, .max = dsp::k_highest_pitch_note, .default_value = 29,
+     .min = dsp::k_lowest_pitch_note, .max = dsp::k_highest_pitch_note, .default_value = dsp::k_default_pitch_note,
      .group = ParamGroup::Pitch, .field = field<&Settings::pitch, &Pitch::note>},
     {.key = ParamId::scale, .id = "scale", .name = "Key lock", .kind = ParamKind::Enumeration,
      .variants = k_scale_variants, .group = ParamGroup::Pitch, .field = field<&Settings::pitch, &Pitch::scale>},
@@ -146,7 +143,8 @@ inline constexpr std::array k_params = std::to_array<ParamSpec>({
     {.key = ParamId::smooth, .id = "smooth", .name = "Smooth", .kind = ParamKind::Float,
      .min = 0.0f, .max = 100.0f, .default_value = 10.0f, .unit = " ms", .field = field<&Settings::smooth>},
     {.key = ParamId::gate, .id = "gate", .name = "Gate", .kind = ParamKind::Float,
-     .min = -60.0f, .max = -20.0f, .default_value = -42.0f, .unit = " dB", .field = field<&Settings::gate>},
+     .min = -60.0f, .max = -20.0f, .default_value = dsp::k_default_gate_db, .unit = " dB",
+     .field = field<&Settings::gate>},
     {.key = ParamId::mix, .id = "mix", .name = "Mix", .kind = ParamKind::Float,
      .min = 0.0f, .max = 100.0f, .default_value = 100.0f, .unit = " %", .field = field<&Settings::mix>},
     {.key = ParamId::output, .id = "output", .name = "Output", .kind = ParamKind::Float,
@@ -207,5 +205,15 @@ static_assert(
         return true;
     }(),
     "every row sits at the index of its ParamId");
+
+static_assert(
+    [] {
+        const Settings defaults{};
+        for (const ParamSpec& p : k_params) {
+            if (p.field.read(defaults) != static_cast<double>(p.default_value)) return false;
+        }
+        return true;
+    }(),
+    "Settings{} holds every parameter's default");
 
 }  // namespace vorel

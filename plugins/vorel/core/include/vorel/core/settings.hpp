@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dsp/follower_settings.hpp"
+#include "dsp/meter.hpp"
 #include "dsp/notes.hpp"
 #include "dsp/result.hpp"
 
@@ -14,7 +15,8 @@ using dsp::Pitch;
 using dsp::Scale;
 using dsp::Source;
 
-inline constexpr std::size_t k_harmonic_count = 32;
+// The harmonics that take a drawn gain, and that the meters measure: 1 to 32.
+inline constexpr std::size_t k_harmonic_count = dsp::k_meter_harmonics;
 using Gains = std::array<float, k_harmonic_count>;
 // The range of a drawn gain, dB.
 inline constexpr float k_lowest_gain = -24.0f;
@@ -28,7 +30,7 @@ struct Settings {
     float width = 20.0f;
     uint32_t harmonics = 24;
     float smooth = 10.0f;
-    float gate = -42.0f;
+    float gate = dsp::k_default_gate_db;
     float mix = 100.0f;
     float output = 0.0f;
     Source source = Source::Audio;

@@ -1,0 +1,15 @@
+#pragma once
+// What the panels of one editor frame work on.
+#include "vorel/core/settings.hpp"
+#include "vorel/editor/editor_state.hpp"
+#include "vorel/editor/item_rects.hpp"
+
+namespace vorel {
+
+struct EditorFrame {
+    Settings& settings;  // this frame's copy; the widgets edit only this
+    EditorState& state;
+    ItemRects& items;
+};
+
+}  // namespace vorel

@@ -1,0 +1,25 @@
+#pragma once
+// Where the fundamental comes from (AUDIO, MIDI, NOTE) and the pitch options
+// in a popup below the detail button: key lock, root, fixed note, bends.
+#include <string>
+
+#include "ui/layout.hpp"
+#include "vorel/editor/editor_frame.hpp"
+
+namespace vorel {
+
+// The detail button's text: the fixed note, the key ("F MAJ"), "BENDS" or
+// "KEY OFF".
+std::string detail_text(Source source, const Pitch& pitch);
+
+// Added to the header's right-hand group, so it lays out right to left.
+void pitch_panel(EditorFrame& frame, ui::Row& row);
+
+// The height of the panel's tallest item.
+float pitch_panel_height();
+
+// Two rows of pitch-class labels; with `octaves`, the octave row below.
+// Every edit keeps the note within 12..72.
+void note_grid(Pitch& pitch, bool octaves, ItemRects& items);
+
+}  // namespace vorel

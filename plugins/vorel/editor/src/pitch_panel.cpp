@@ -1,0 +1,148 @@
+#include "vorel/editor/pitch_panel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "choice.hpp"
+#include "dsp/notes.hpp"
+#include "ui/button.hpp"
+#include "ui/palette.hpp"
+#include "ui/text.hpp"
+
+namespace vorel {
+namespace {
+
+constexpr ui::TextStyle k_choice_text = ui::regular(13.0f);
+constexpr ui::TextStyle k_caption = ui::regular(11.0f);
+constexpr ui::TextStyle k_scale_text = ui::regular(12.0f);
+constexpr float k_popup_min_width = 220.0f;  // of the popup's contents
+constexpr const char* k_popup = "pitch-detail";
+
+struct SourceChoice {
+    const char* label;
+    Source source;
+    const char* tooltip;
+};
+
+// Added right to left: on screen they read AUDIO, MIDI, NOTE.
+constexpr SourceChoice k_sources[] = {
+    {"NOTE", Source::Note, "You set the note; the audio only starts and stops it. Nothing is detected."},
+    {"MIDI", Source::Midi,
+     "Notes from MIDI input. In FL, set the channel's MIDI output port and this effect's input port to the same number."},
+    {"AUDIO", Source::Audio,
+     "Detect the pitch from the audio. When detection is unsure, tracked processing steps back instead of guessing."},
+};
+
+struct ScaleChoice {
+    const char* label;
+    const char* short_label;  // on the detail button
+    Scale scale;
+    const char* tooltip;
+};
+
+constexpr ScaleChoice k_scales[] = {
+    {"OFF", "KEY OFF", Scale::Off, "Any pitch, also between notes."},
+    {"MINOR", "MIN", Scale::Minor, "Only notes of the natural minor scale."},
+    {"MAJOR", "MAJ", Scale::Major, "Only notes of the major scale."},
+    {"ROOT ONLY", "ROOT", Scale::Root, "Only the root: detection picks the octave."},
+};
+
+const ScaleChoice& scale_choice(Scale scale) {
+    for (const ScaleChoice& option : k_scales) {
+        if (option.scale == scale) return option;
+    }
+    return k_scales[0];
+}
+
+void key_lock(Pitch& pitch, ItemRects& items) {
+    ui::label("KEY LOCK", k_caption, ui::MUTED);
+    bool first = true;
+    for (const ScaleChoice& option : k_scales) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        choice(option.label, pitch.scale, option.scale, k_scale_text, option.tooltip, items);
+    }
+    if (pitch.scale != Scale::Off) {
+        ui::add_space(4.0f);
+        ui::label("ROOT", k_caption, ui::MUTED);
+        note_grid(pitch, false, items);
+    }
+    ui::add_space(6.0f);
+    ui::checkbox("Follow bends", pitch.bends, ui::BODY);
+    items.note_last_item("Follow bends");
+    ui::tooltip(
+        "Retune on every bend and switch notes within 10 ms. Fast, but it flickers on growls. "
+        "Off holds each note until a new one is clear.");
+}
+
+// Below the button, its left edge at the button's, moved left only as far as
+// it takes to keep the popup (as wide as it was last shown) inside the window.
+float popup_left(ImVec2 button_min, float shown_width) {
+    const float window_right = ImGui::GetIO().DisplaySize.x;
+    return std::fmax(0.0f, std::fmin(button_min.x, window_right - shown_width));
+}
+
+void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 button_max, bool close) {
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const ImGuiID width_key = ImGui::GetID("pitch-detail-width");
+    const float padding = ImGui::GetStyle().WindowPadding.x;
+    const float min_width = std::max(k_popup_min_width + 2.0f * padding, button_max.x - button_min.x);
+    ImGui::SetNextWindowPos({popup_left(button_min, storage.GetFloat(width_key)), button_max.y});
+    ImGui::SetNextWindowSizeConstraints({min_width, 0.0f}, {FLT_MAX, FLT_MAX});
+    if (!ImGui::BeginPopup(k_popup)) return;
+    storage.SetFloat(width_key, ImGui::GetWindowWidth());
+    if (source == Source::Note) {
+        note_grid(frame.settings.pitch, true, frame.items);
+    } else {
+        key_lock(frame.settings.pitch, frame.items);
+    }
+    if (close || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
+    const std::string text = detail_text(source, frame.settings.pitch);
+    row.next_from_right(ui::framed_size(text.c_str(), k_choice_text));
+    const bool open = ImGui::IsPopupOpen(k_popup);
+    const bool clicked = ui::button((text + "###detail").c_str(), k_choice_text, ui::ACCENT);
+    frame.items.note_last_item("detail");
+    ui::tooltip(source == Source::Note ? "The note this plugin follows. Nothing is detected: set the drop's root."
+                                       : "Key lock and Follow bends for detection.");
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    if (clicked && !open) ImGui::OpenPopup(k_popup);
+    detail_popup(frame, source, min, max, clicked && open);
+}
+
+void source_choice(EditorFrame& frame, ui::Row& row) {
+    for (const SourceChoice& option : k_sources) {
+        row.next_from_right(ui::framed_size(option.label, k_choice_text));
+        choice(option.label, frame.settings.source, option.source, k_choice_text, option.tooltip, frame.items);
+    }
+}
+
+}  // namespace
+
+std::string detail_text(Source source, const Pitch& pitch) {
+    if (source == Source::Note) return dsp::note_name(pitch.note);
+    if (pitch.scale != Scale::Off) {
+        return std::string(dsp::pitch_class_name(pitch.note % 12)) + " " + scale_choice(pitch.scale).short_label;
+    }
+    return pitch.bends ? "BENDS" : "KEY OFF";
+}
+
+float pitch_panel_height() { return std::max(ui::framed_size("NOTE", k_choice_text).y, k_caption.size); }
+
+void pitch_panel(EditorFrame& frame, ui::Row& row) {
+    ImGui::PushID("pitch");
+    const Source source = frame.settings.source;
+    if (source != Source::Midi) detail_button(frame, row, source);
+    source_choice(frame, row);
+    const char* caption = "PITCH FROM";
+    row.next_from_right(ui::text_size(caption, nullptr, k_caption));
+    ui::label(caption, k_caption, ui::MUTED);
+    ImGui::PopID();
+}
+
+}  // namespace vorel

@@ -1,0 +1,70 @@
+#include "vorel/editor/vorel_editor.hpp"
+
+#include <cstring>
+
+#include <imgui.h>
+
+#include "ui/fonts.hpp"
+#include "ui/theme.hpp"
+#include "vorel/editor/editor_frame.hpp"
+#include "vorel/editor/readout.hpp"
+#include "vorel/editor/write_back.hpp"
+#include "window_layout.hpp"
+
+namespace vorel {
+namespace {
+
+bool key_down(const ImGuiIO& io, ImGuiKey key) {
+    const int index = io.KeyMap[key];
+    return index >= 0 && io.KeysDown[index];
+}
+
+// Enter activates the control with keyboard focus as Space does (and still
+// starts typing into a value field).
+void enter_activates(ImGuiIO& io) {
+    if (key_down(io, ImGuiKey_Enter) || key_down(io, ImGuiKey_KeyPadEnter)) {
+        io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    }
+}
+
+// Compared bit for bit: a gain that is not a number is still the same gain.
+bool same_gains(const Gains& a, const Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+
+}  // namespace
+
+VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter) : link_(std::move(link)), setter_(setter) {}
+
+void VorelEditor::open(float scale) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;              // the host saves everything the editor keeps
+    io.ConfigDragClickToInputText = true;  // a click on a value field types a number
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    ui::install_fonts(io, scale);
+    ui::apply_theme(ImGui::GetStyle());
+}
+
+ui::FrameRequest VorelEditor::run_frame() {
+    enter_activates(ImGui::GetIO());
+    ImGui::NewFrame();
+    drain_snapshots(*link_.snapshots, state_.readout);
+    VorelParams& params = *link_.params;
+    Settings before = build_settings(params, params.gains_lock.read());
+    edited_.apply(before, params, state_.open_gestures);
+    Settings after = before;
+
+    items_.clear();
+    EditorFrame frame{after, state_, items_};
+    const auto resize = lay_out_window(frame);
+    ImGui::Render();
+
+    write_back(before, after, state_.pointer_down, state_.open_gestures, params, setter_);
+    edited_.keep(before, after, params);
+    shown_ = after;
+
+    gains_edited_ = gains_edited_ || !same_gains(before.gains, after.gains);
+    const bool state_edited = gains_edited_ && !state_.pointer_down;
+    if (state_edited) gains_edited_ = false;
+    return {k_redraw_interval_ns, resize, state_edited};
+}
+
+}  // namespace vorel
