@@ -109,7 +109,11 @@ Engine& Engine::operator=(Engine&&) noexcept = default;
 Engine::~Engine() = default;
 
 dsp::Status Engine::apply(const Settings& settings) {
+    // Every part computes the same values from the same record: taking it
+    // again changes nothing, unless the record is to apply at once.
+    if (!first_apply_ && identical(settings, taken_)) return dsp::Status::ok();
     if (auto status = validate(settings); !status) return status;
+    taken_ = settings;
     bank_.take(settings);
     output_.take(settings);
     if (std::exchange(first_apply_, false)) {
