@@ -95,7 +95,7 @@ Engine::Engine(float sample_rate, dsp::Layout layout)
       layout_(layout),
       tracker_(sample_rate, dsp::TrackerConfig{}, layout),
       meters_(sample_rate, k_meter_window_ms),
-      bank_(sample_rate),
+      bank_(sample_rate, static_cast<unsigned>(layout)),
       output_(sample_rate),
       input_(k_chunk),
       delayed_(k_chunk),
