@@ -34,7 +34,7 @@ protected:
     }
 
     Settings settings;
-    FilterBank bank{k_rate};
+    FilterBank bank{k_rate, 2};
 };
 
 TEST_F(FilterBankTest, SnapRoundsTheNoteBeforeTuning) {

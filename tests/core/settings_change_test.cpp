@@ -78,5 +78,21 @@ TEST(SettingsChange, TheFirstRecordAfterResetTakesEffectAtOnceLaterOnesGlide) {
     EXPECT_NEAR(testing::amplitude(fading, frames(k_rate, 0.1f), frames(k_rate, 0.2f), 330.0f, k_rate), 0.5, 1e-3);
 }
 
+// A reset makes even the record already in force take effect at once.
+TEST(SettingsChange, TheRecordInForceTakesEffectAtOnceAgainAfterReset) {
+    const auto x = testing::sine(k_rate, 330.0f, 0.5f, frames(k_rate, 0.3f));
+    Engine engine = testing::make_engine(cut_on_third());
+    testing::run(engine, x);
+    Settings dry = cut_on_third();
+    dry.mix = 0.0f;
+    ASSERT_TRUE(engine.apply(dry));
+    testing::run(engine, std::vector<float>(x.begin(), x.begin() + 48));  // the mix is fading out
+    engine.reset();
+    ASSERT_TRUE(engine.apply(dry));
+    const std::size_t lookahead = engine.latency();
+    const auto y = testing::run(engine, x);
+    for (std::size_t i = 0; i < y.size(); ++i) ASSERT_EQ(y[i], i < lookahead ? 0.0f : x[i - lookahead]) << i;
+}
+
 }  // namespace
 }  // namespace vorel

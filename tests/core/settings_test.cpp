@@ -1,5 +1,7 @@
 #include "vorel/core/settings.hpp"
 
+#include "vorel/core/parameters.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +88,28 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The engine takes a record only when it is not identical to the last one, so
+// every field must take part in the comparison, down to the sign of a zero.
+TEST(Settings, IdenticalSeesEveryFieldToTheBit) {
+    const Settings base;
+    EXPECT_TRUE(identical(base, Settings{}));
+    for (std::size_t k = 0; k < k_harmonic_count; ++k) {
+        Settings changed = base;
+        changed.gains[k] = -0.0f;
+        EXPECT_FALSE(identical(changed, base)) << "gain " << k;
+    }
+    for (const ParamSpec& p : k_params) {
+        Settings changed = base;
+        const double other = p.field.read(base) == highest(p) ? lowest(p) : highest(p);
+        p.field.write(changed, other);
+        EXPECT_FALSE(identical(changed, base)) << p.id;
+        if (continuous(p) && p.field.read(base) == 0.0) {
+            p.field.write(changed, -0.0);
+            EXPECT_FALSE(identical(changed, base)) << p.id << " at -0";
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vorel

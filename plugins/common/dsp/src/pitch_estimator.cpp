@@ -61,11 +61,12 @@ template <class V>
             s2 += d2 * d2;
             s3 += d3 * d3;
         }
-        for (const V& sum : {s0, s1, s2, s3}) {
-            store_vector(out + tau, sum);
-            tau += lanes;
-        }
-        tau -= 4 * lanes;
+        // Stored one by one: a loop over the four would take their addresses
+        // and keep one of them in memory throughout the sums.
+        store_vector(out + tau, s0);
+        store_vector(out + tau + lanes, s1);
+        store_vector(out + tau + 2 * lanes, s2);
+        store_vector(out + tau + 3 * lanes, s3);
     }
     for (; tau + lanes <= longest + 2; tau += lanes) {
         V sum{};

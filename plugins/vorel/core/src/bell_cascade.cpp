@@ -1,6 +1,8 @@
 #include "vorel/core/bell_cascade.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -10,7 +12,7 @@
 namespace vorel {
 
 void CascadeLanes::set_coefficients(std::size_t band, const BandCoefficients& c) {
-    for (std::size_t lane = 2 * band; lane < 2 * band + 2; ++lane) {
+    for (std::size_t lane = channels * band; lane < channels * (band + 1); ++lane) {
         a1[lane] = c.a1;
         a2[lane] = c.a2;
         a3[lane] = c.a3;
@@ -20,12 +22,12 @@ void CascadeLanes::set_coefficients(std::size_t band, const BandCoefficients& c)
 }
 
 void CascadeLanes::set_state(std::size_t band, unsigned channel, BandState state) {
-    s1[2 * band + channel] = state.s1;
-    s2[2 * band + channel] = state.s2;
+    s1[channels * band + channel] = state.s1;
+    s2[channels * band + channel] = state.s2;
 }
 
 BandState CascadeLanes::state(std::size_t band, unsigned channel) const {
-    return {s1[2 * band + channel], s2[2 * band + channel]};
+    return {s1[channels * band + channel], s2[channels * band + channel]};
 }
 
 namespace {
@@ -41,7 +43,11 @@ namespace {
     void NAME(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out, std::size_t frames) { \
         using V = float __attribute__((vector_size(WIDTH * sizeof(float))));                                       \
         using M = int32_t __attribute__((vector_size(WIDTH * sizeof(float))));                                     \
-        run_cascade<V, M, WIDTH>(lanes, bands, in, out, frames);                                                   \
+        if (lanes.channels == 1) {                                                                                 \
+            run_cascade<V, M, WIDTH, 1>(lanes, bands, in, out, frames);                                            \
+        } else {                                                                                                   \
+            run_cascade<V, M, WIDTH, 2>(lanes, bands, in, out, frames);                                            \
+        }                                                                                                          \
     }
 
 template <class V>
@@ -54,19 +60,60 @@ template <class V>
     dsp::store_vector(a.data() + k * (sizeof(V) / sizeof(float)), v);
 }
 
-// The previous register's last band (both channels), then this register's
-// bands but its last: the inputs of this register's bands for the next step.
-template <std::size_t W, class V>
+// The previous register's last band (its L lanes), then this register's bands
+// but its last: the inputs of this register's bands for the next step.
+template <std::size_t W, std::size_t L, class V>
 [[gnu::always_inline]] inline V shift_in(V previous, V current) {
-    if constexpr (W == 4) {
-        return __builtin_shufflevector(previous, current, 2, 3, 4, 5);
-    } else if constexpr (W == 8) {
-        return __builtin_shufflevector(previous, current, 6, 7, 8, 9, 10, 11, 12, 13);
+    if constexpr (W == 8 && L == 1) {
+        // AVX without AVX2 has no one instruction for this shift; three do it,
+        // only the first crossing 128-bit halves: the halves either side of
+        // the shift, then in each half its neighbour's last lane and its own first three.
+        const V middle = __builtin_shufflevector(previous, current, 4, 5, 6, 7, 8, 9, 10, 11);
+        const V ends = __builtin_shufflevector(middle, current, 3, 3, 8, 8, 7, 7, 12, 12);
+        return __builtin_shufflevector(ends, current, 0, 2, 9, 10, 4, 6, 13, 14);
     } else {
-        static_assert(W == 16);
-        return __builtin_shufflevector(previous, current, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
-                                       29);
+        return [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+            return __builtin_shufflevector(previous, current, (W - L + I)...);
+        }
+        (std::make_index_sequence<W>{});
     }
+}
+
+// Which lanes of a register of W lanes, L per band, are on a frame of the
+// block while the pipeline fills or drains. While the register's first band
+// is on frame f < per - 1, those of its bands up to f (filling[f]); once that
+// band is g = f - n + 1 > 0 frames past the block, those from band g on
+// (draining[g]). All bits set for a lane that is, none for one that is not.
+template <std::size_t W, std::size_t L>
+struct LaneMasks {
+    static constexpr std::size_t per = W / L;
+    std::array<std::array<int32_t, W>, per> filling{};
+    std::array<std::array<int32_t, W>, per> draining{};
+
+    constexpr LaneMasks() {
+        for (std::size_t f = 0; f < per; ++f) {
+            for (std::size_t i = 0; i < W; ++i) {
+                filling[f][i] = i / L <= f ? -1 : 0;
+                draining[f][i] = i / L >= f ? -1 : 0;
+            }
+        }
+    }
+};
+
+template <std::size_t W, std::size_t L>
+inline constexpr LaneMasks<W, L> k_lane_masks{};
+
+template <class M>
+[[gnu::always_inline]] inline M load_mask(const int32_t* p) {
+    M m;
+    __builtin_memcpy(&m, p, sizeof m);
+    return m;
+}
+
+// `a` in the lanes of `mask` (all bits set), `b` in the others.
+template <class V, class M>
+[[gnu::always_inline]] inline V select(M mask, V a, V b) {
+    return std::bit_cast<V>((std::bit_cast<M>(a) & mask) | (std::bit_cast<M>(b) & ~mask));
 }
 
 // One band step of a whole register: run_band, term by term.
@@ -83,19 +130,29 @@ template <class V>
     return {2.0f * bp - s1, 2.0f * lp - s2, x + m1 * bp + m2 * lp};
 }
 
-// The input register of register 0 at a step: the frame in its last two lanes.
-template <class V, std::size_t W>
+// The input register of register 0 at a step: the frame in its last L lanes.
+template <class V, std::size_t W, std::size_t L>
 [[gnu::always_inline]] inline V frame_in(const dsp::Frame& frame) {
     V previous{};
-    previous[W - 2] = frame.left;
-    previous[W - 1] = frame.right;
+    previous[W - L] = frame.left;
+    if constexpr (L == 2) previous[W - 1] = frame.right;
     return previous;
+}
+
+// The frame of the band whose first lane is `lane` in `y`; one channel leaves the right silent.
+template <std::size_t L, class V>
+[[gnu::always_inline]] inline dsp::Frame frame_out(V y, std::size_t lane) {
+    if constexpr (L == 2) {
+        return {y[lane], y[lane + 1]};
+    } else {
+        return {y[lane], 0.0f};
+    }
 }
 
 // Steps t0 .. t1 - 1, on which every one of the R registers is on a frame of
 // the block, with all states and outputs held in registers: R registers of
 // three vectors each must fit the register file.
-template <class V, std::size_t W, std::size_t R>
+template <class V, std::size_t W, std::size_t L, std::size_t R>
 [[gnu::always_inline]] inline void run_resident(CascadeLanes& lanes, V* y, const dsp::Frame* in, dsp::Frame* out,
                                                 int64_t t0, int64_t t1, std::size_t last, std::size_t last_lane) {
     V s1[R], s2[R], ys[R];
@@ -110,10 +167,10 @@ template <class V, std::size_t W, std::size_t R>
             (
                 [&]() __attribute__((always_inline)) {
                     constexpr std::size_t k = R - 1 - I;
-                    const V previous = k == 0 ? frame_in<V, W>(in[t]) : ys[k == 0 ? 0 : k - 1];
-                    const BandStep<V> next = band_step(shift_in<W>(previous, ys[k]), s1[k], s2[k], load<V>(lanes.a1, k),
-                                                       load<V>(lanes.a2, k), load<V>(lanes.a3, k), load<V>(lanes.m1, k),
-                                                       load<V>(lanes.m2, k));
+                    const V previous = k == 0 ? frame_in<V, W, L>(in[t]) : ys[k == 0 ? 0 : k - 1];
+                    const BandStep<V> next = band_step(shift_in<W, L>(previous, ys[k]), s1[k], s2[k],
+                                                       load<V>(lanes.a1, k), load<V>(lanes.a2, k), load<V>(lanes.a3, k),
+                                                       load<V>(lanes.m1, k), load<V>(lanes.m2, k));
                     s1[k] = next.s1;
                     s2[k] = next.s2;
                     ys[k] = next.y;
@@ -121,7 +178,7 @@ template <class V, std::size_t W, std::size_t R>
                 ...);
         }
         (std::make_index_sequence<R>{});
-        out[t - static_cast<int64_t>(last)] = {ys[R - 1][last_lane], ys[R - 1][last_lane + 1]};
+        out[t - static_cast<int64_t>(last)] = frame_out<L>(ys[R - 1], last_lane);
     }
     for (std::size_t k = 0; k < R; ++k) {
         store(lanes.s1, k, s1[k]);
@@ -131,20 +188,20 @@ template <class V, std::size_t W, std::size_t R>
 }
 
 // run_resident for `regs` registers, one of R + 1.
-template <class V, std::size_t W, std::size_t... R>
+template <class V, std::size_t W, std::size_t L, std::size_t... R>
 [[gnu::always_inline]] inline void run_resident_any(std::size_t regs, CascadeLanes& lanes, V* y, const dsp::Frame* in,
                                                     dsp::Frame* out, int64_t t0, int64_t t1, std::size_t last,
                                                     std::size_t last_lane, std::index_sequence<R...>) {
     static_cast<void>(
-        ((regs == R + 1 ? (run_resident<V, W, R + 1>(lanes, y, in, out, t0, t1, last, last_lane), true) : false) ||
+        ((regs == R + 1 ? (run_resident<V, W, L, R + 1>(lanes, y, in, out, t0, t1, last, last_lane), true) : false) ||
          ...));
 }
 
 // The skewed pipeline over one block, step by step, with the states in
 // `lanes` and each register's outputs of the last step in `y`.
-template <class V, class M, std::size_t W>
+template <class V, class M, std::size_t W, std::size_t L>
 struct Pipeline {
-    static constexpr std::size_t per = W / 2;  // bands per register
+    static constexpr std::size_t per = W / L;  // bands per register
 
     [[gnu::always_inline]] Pipeline(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out,
                                     std::size_t frames)
@@ -155,44 +212,42 @@ struct Pipeline {
           regs((bands + per - 1) / per),
           last(bands - 1),
           last_reg(last / per),
-          last_lane(2 * (last % per)) {
-        // Lane i of a register belongs to band per * k + i / 2.
-        for (std::size_t i = 0; i < W; ++i) lane_band[i] = static_cast<int32_t>(i / 2);
-    }
+          last_lane(L * (last % per)) {}
 
     int64_t steps() const { return n + static_cast<int64_t>(last); }
 
     [[gnu::always_inline]] inline void step(int64_t t) {
         // Register k works on frames t - per k - (per - 1) .. t - per k; it
         // runs while any of them lies in 0 .. n - 1.
-        const int64_t hi = std::min<int64_t>(static_cast<int64_t>(regs) - 1, t / static_cast<int64_t>(per));
-        const int64_t from = t - n - static_cast<int64_t>(per) + 2;
-        const int64_t lo = from <= 0 ? 0 : (from + static_cast<int64_t>(per) - 1) / static_cast<int64_t>(per);
+        constexpr auto per_steps = static_cast<int64_t>(per);
+        const int64_t hi = std::min<int64_t>(static_cast<int64_t>(regs) - 1, t / per_steps);
+        const int64_t from = t - n - per_steps + 2;
+        const int64_t lo = from <= 0 ? 0 : (from + per_steps - 1) / per_steps;
         for (int64_t k = hi; k >= lo; --k) {
             const auto r = static_cast<std::size_t>(k);
-            const V previous = r == 0 ? (t < n ? frame_in<V, W>(in[t]) : V{}) : y[r - 1];
+            const V previous = r == 0 ? (t < n ? frame_in<V, W, L>(in[t]) : V{}) : y[r - 1];
             const V s1 = load<V>(lanes.s1, r);
             const V s2 = load<V>(lanes.s2, r);
             const BandStep<V> next =
-                band_step(shift_in<W>(previous, y[r]), s1, s2, load<V>(lanes.a1, r), load<V>(lanes.a2, r),
+                band_step(shift_in<W, L>(previous, y[r]), s1, s2, load<V>(lanes.a1, r), load<V>(lanes.a2, r),
                           load<V>(lanes.a3, r), load<V>(lanes.m1, r), load<V>(lanes.m2, r));
             V next_s1 = next.s1;
             V next_s2 = next.s2;
-            const int64_t first_band = k * static_cast<int64_t>(per);
-            const bool whole = t >= first_band + static_cast<int64_t>(per) - 1 && t - first_band < n;
-            if (!whole) {
+            const int64_t f = t - k * per_steps;  // the frame of the register's first band
+            if (f < per_steps - 1 || f >= n) {
                 // Filling or draining: only lanes on a frame of this block move.
-                const M frame = static_cast<int32_t>(t - first_band) - lane_band;
-                const M valid = (frame >= 0) & (frame < static_cast<int32_t>(n));
-                next_s1 = valid ? next_s1 : s1;
-                next_s2 = valid ? next_s2 : s2;
+                const auto& masks = k_lane_masks<W, L>;
+                const M valid = load_mask<M>(masks.filling[f < per_steps - 1 ? f : per_steps - 1].data()) &
+                                load_mask<M>(masks.draining[f >= n ? f - n + 1 : 0].data());
+                next_s1 = select(valid, next_s1, s1);
+                next_s2 = select(valid, next_s2, s2);
             }
             store(lanes.s1, r, next_s1);
             store(lanes.s2, r, next_s2);
             y[r] = next.y;
         }
         const int64_t done = t - static_cast<int64_t>(last);
-        if (done >= 0) out[done] = {y[last_reg][last_lane], y[last_reg][last_lane + 1]};
+        if (done >= 0) out[done] = frame_out<L>(y[last_reg], last_lane);
     }
 
     CascadeLanes& lanes;
@@ -200,73 +255,82 @@ struct Pipeline {
     dsp::Frame* out;
     int64_t n;
     std::size_t regs, last, last_reg, last_lane;
-    M lane_band{};
     V y[CascadeLanes::k_lanes / W] = {};
 };
 
-template <class V, class M, std::size_t W>
+// No bands: the frames as they are (one channel: the left, the right silent).
+template <std::size_t L>
+void pass_through(const dsp::Frame* in, dsp::Frame* out, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) out[i] = L == 2 ? in[i] : dsp::Frame{in[i].left, 0.0f};
+}
+
+template <class V, class M, std::size_t W, std::size_t L>
 [[gnu::always_inline]] inline void run_cascade(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in,
                                                dsp::Frame* out, std::size_t frames) {
-    if (bands == 0) {
-        for (std::size_t i = 0; i < frames; ++i) out[i] = in[i];
-        return;
-    }
-    Pipeline<V, M, W> pipeline(lanes, bands, in, out, frames);
+    if (bands == 0) return pass_through<L>(in, out, frames);
+    Pipeline<V, M, W, L> pipeline(lanes, bands, in, out, frames);
     for (int64_t t = 0; t < pipeline.steps(); ++t) pipeline.step(t);
 }
 
-// The pipeline in registers of 8 lanes, except the steps on which every
-// register of 16 lanes is busy: those hold all states in 16-lane registers.
-// A register of 16 lanes is two neighbouring registers of 8, so both share
+// The pipeline in registers of N lanes, except the steps on which every
+// register of 2N lanes is busy: those hold all states in 2N-lane registers.
+// A register of 2N lanes is two neighbouring registers of N, so both share
 // the states and outputs of every step.
-template <class V8, class M8, class V16>
+template <class VN, class MN, class V2N, std::size_t N, std::size_t L>
 [[gnu::always_inline]] inline void run_cascade_wide(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in,
                                                     dsp::Frame* out, std::size_t frames) {
-    if (bands == 0) {
-        for (std::size_t i = 0; i < frames; ++i) out[i] = in[i];
-        return;
-    }
-    Pipeline<V8, M8, 8> pipeline(lanes, bands, in, out, frames);
-    const std::size_t regs = (bands + 7) / 8;
+    if (bands == 0) return pass_through<L>(in, out, frames);
+    Pipeline<VN, MN, N, L> pipeline(lanes, bands, in, out, frames);
+    constexpr std::size_t per = 2 * N / L;  // bands per wide register
+    const std::size_t regs = (bands + per - 1) / per;
     // Every register is busy from the step its last lane reaches frame 0
     // until its first lane leaves the block.
-    const auto busy_from = static_cast<int64_t>(8 * regs - 1);
+    const auto busy_from = static_cast<int64_t>(per * regs - 1);
     int64_t t = 0;
     if (busy_from < pipeline.n) {
         for (; t < busy_from; ++t) pipeline.step(t);
-        V16 y[CascadeLanes::k_lanes / 16];
+        V2N y[CascadeLanes::k_lanes / (2 * N)];
         static_assert(sizeof y == sizeof pipeline.y);
         __builtin_memcpy(y, pipeline.y, sizeof y);
-        run_resident_any<V16, 16>(regs, lanes, y, in, out, busy_from, pipeline.n, pipeline.last,
-                                  2 * (pipeline.last % 8), std::make_index_sequence<CascadeLanes::k_lanes / 16>{});
+        run_resident_any<V2N, 2 * N, L>(regs, lanes, y, in, out, busy_from, pipeline.n, pipeline.last,
+                                        L * (pipeline.last % per),
+                                        std::make_index_sequence<L * k_cascade_bands / (2 * N)>{});
         __builtin_memcpy(pipeline.y, y, sizeof y);
         t = pipeline.n;
     }
     for (; t < pipeline.steps(); ++t) pipeline.step(t);
 }
 
+#define VOREL_CASCADE_WIDE_KERNEL(NAME, NARROW)                                                                    \
+    void NAME(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out, std::size_t frames) { \
+        using VN = float __attribute__((vector_size(NARROW * sizeof(float))));                                     \
+        using MN = int32_t __attribute__((vector_size(NARROW * sizeof(float))));                                   \
+        using V2N = float __attribute__((vector_size(2 * NARROW * sizeof(float))));                                \
+        if (lanes.channels == 1) {                                                                                 \
+            run_cascade_wide<VN, MN, V2N, NARROW, 1>(lanes, bands, in, out, frames);                               \
+        } else {                                                                                                   \
+            run_cascade_wide<VN, MN, V2N, NARROW, 2>(lanes, bands, in, out, frames);                               \
+        }                                                                                                          \
+    }
+
 VOREL_CASCADE_KERNEL(run_cascade_sse2, 4)
 
 #pragma GCC push_options
 #pragma GCC target("avx")
 VOREL_CASCADE_KERNEL(run_cascade_avx, 8)
+VOREL_CASCADE_WIDE_KERNEL(run_cascade_avx_resident, 4)
 #pragma GCC pop_options
 
 #pragma GCC push_options
 #pragma GCC target("avx512f")
-void run_cascade_avx512(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out,
-                        std::size_t frames) {
-    using V8 = float __attribute__((vector_size(32)));
-    using M8 = int32_t __attribute__((vector_size(32)));
-    using V16 = float __attribute__((vector_size(64)));
-    run_cascade_wide<V8, M8, V16>(lanes, bands, in, out, frames);
-}
+VOREL_CASCADE_WIDE_KERNEL(run_cascade_avx512, 8)
 #pragma GCC pop_options
 
 }  // namespace
 
 CascadeKernel cascade_kernel_sse2() { return run_cascade_sse2; }
 CascadeKernel cascade_kernel_avx() { return dsp::has_avx() ? run_cascade_avx : nullptr; }
+CascadeKernel cascade_kernel_avx_resident() { return dsp::has_avx() ? run_cascade_avx_resident : nullptr; }
 
 CascadeKernel cascade_kernel_avx512() { return dsp::has_avx512() ? run_cascade_avx512 : nullptr; }
 

@@ -96,7 +96,7 @@ Engine::Engine(float sample_rate, dsp::Layout layout)
       layout_(layout),
       tracker_(sample_rate, dsp::TrackerConfig{}, layout),
       meters_(sample_rate, k_meter_window_ms),
-      bank_(sample_rate),
+      bank_(sample_rate, static_cast<unsigned>(layout)),
       output_(sample_rate),
       input_(k_chunk),
       delayed_(k_chunk),
@@ -110,7 +110,11 @@ Engine& Engine::operator=(Engine&&) noexcept = default;
 Engine::~Engine() = default;
 
 dsp::Status Engine::apply(const Settings& settings) {
+    // Every part computes the same values from the same record: taking it
+    // again changes nothing, unless the record is to apply at once.
+    if (!first_apply_ && identical(settings, taken_)) return dsp::Status::ok();
     if (auto status = validate(settings); !status) return status;
+    taken_ = settings;
     bank_.take(settings);
     output_.take(settings);
     if (std::exchange(first_apply_, false)) {

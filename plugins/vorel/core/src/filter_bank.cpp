@@ -31,12 +31,13 @@ bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit
 
 }  // namespace
 
-FilterBank::FilterBank(float sample_rate, CascadeKernel kernel)
+FilterBank::FilterBank(float sample_rate, unsigned channels, CascadeKernel kernel)
     : kernel_(kernel),
       sample_rate_(sample_rate),
       highest_centre_(k_highest_centre_share * sample_rate),
       gain_coefficient_(one_pole_coefficient(sample_rate / static_cast<float>(k_refresh_interval) *
-                                             k_gain_time_constant_ms * 0.001f)) {}
+                                             k_gain_time_constant_ms * 0.001f)),
+      lanes_(channels) {}
 
 void FilterBank::take(const Settings& settings) {
     // A step of F is 95 % done after smooth ms: three time constants.
@@ -136,7 +137,7 @@ void FilterBank::reset() {
     voiced_ = sticky_pass_through_ = passing_through_ = false;
     active_.fill(false);
     running_count_ = 0;
-    lanes_ = {};
+    lanes_ = CascadeLanes(lanes_.channels);
 }
 
 void FilterBank::refresh(GainMove move) {
@@ -167,12 +168,12 @@ void FilterBank::lay_out_lanes(std::span<const uint8_t> previous) {
     old_position.fill(k_none);
     for (std::size_t i = 0; i < previous.size(); ++i) old_position[previous[i]] = static_cast<uint8_t>(i);
     const CascadeLanes old = lanes_;
-    lanes_ = {};
+    lanes_ = CascadeLanes(old.channels);
     for (std::size_t i = 0; i < running_count_; ++i) {
         const std::size_t band = running_[i];
         lanes_.set_coefficients(i, coefficients_[band]);
         if (old_position[band] == k_none) continue;  // a band that comes on starts from zero
-        for (unsigned channel = 0; channel < 2; ++channel) {
+        for (unsigned channel = 0; channel < old.channels; ++channel) {
             lanes_.set_state(i, channel, old.state(old_position[band], channel));
         }
     }

@@ -1,7 +1,9 @@
 #include "vorel/core/settings.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "vorel/core/parameters.hpp"
 
@@ -13,6 +15,13 @@ bool finite_bits(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+template <class T>
+bool same_bits(T a, T b) {
+    static_assert(sizeof(T) == sizeof(uint32_t) || sizeof(T) == sizeof(uint64_t));
+    using Bits = std::conditional_t<sizeof(T) == sizeof(uint32_t), uint32_t, uint64_t>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
 }
 
 bool within(double value, double low, double high) { return value >= low && value <= high; }
@@ -47,6 +56,18 @@ dsp::Status validate(const Settings& settings) {
     if (auto pitch = dsp::validate(settings.pitch); !pitch) return pitch;
     if (!all_in_range(settings)) return dsp::Status::fail("setting out of range");
     return dsp::Status::ok();
+}
+
+bool identical(const Settings& a, const Settings& b) {
+    for (std::size_t k = 0; k < k_harmonic_count; ++k) {
+        if (!same_bits(a.gains[k], b.gains[k])) return false;
+    }
+    // Every other field is a parameter's, read as double: a float other than a
+    // NaN widens to a double of its own.
+    for (const ParamSpec& p : k_params) {
+        if (!same_bits(p.field.read(a), p.field.read(b))) return false;
+    }
+    return true;
 }
 
 }  // namespace vorel

@@ -6,9 +6,10 @@
 // run_band and in its order of operations: the output is bit for bit that of
 // running every frame through the bands one by one.
 //
-// Lanes: band p (in running order) holds lanes 2p (left) and 2p + 1 (right)
-// of the arrays below; unused lanes hold zero coefficients. Both channels are
-// always run; with one channel the right lanes carry silence.
+// Lanes: band p (in running order) holds `channels` lanes from channels * p
+// on, left first, in the arrays below; unused lanes hold zero coefficients.
+// With one channel a register carries twice as many bands as with two, so a
+// block costs about half the work.
 #include <array>
 #include <cstddef>
 
@@ -21,6 +22,10 @@ inline constexpr std::size_t k_cascade_bands = 64;
 
 struct alignas(64) CascadeLanes {
     static constexpr std::size_t k_lanes = 2 * k_cascade_bands;
+
+    // No bands: every coefficient and state zero.
+    explicit CascadeLanes(unsigned channels = 2) : channels(channels) {}
+
     std::array<float, k_lanes> a1{};
     std::array<float, k_lanes> a2{};
     std::array<float, k_lanes> a3{};
@@ -28,16 +33,19 @@ struct alignas(64) CascadeLanes {
     std::array<float, k_lanes> m2{};
     std::array<float, k_lanes> s1{};
     std::array<float, k_lanes> s2{};
+    unsigned channels;  // 1 or 2: lanes per band
 
-    // Band p takes these coefficients on both channels. m0 is always 1, and
+    // Band p takes these coefficients on every channel. m0 is always 1, and
     // 1 * y is y exactly, so the lanes leave that product out.
     void set_coefficients(std::size_t band, const BandCoefficients& c);
+    // channel < channels.
     void set_state(std::size_t band, unsigned channel, BandState state);
     BandState state(std::size_t band, unsigned channel) const;
 };
 
 // Runs `frames` frames from `in` through the first `bands` bands into `out`
-// (which may be `in`), updating their states.
+// (which may be `in`), updating their states. With one channel only the left
+// samples are filtered and the right outputs are 0.
 using CascadeKernel = void (*)(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in, dsp::Frame* out,
                                std::size_t frames);
 
@@ -48,5 +56,8 @@ CascadeKernel cascade_kernel_sse2();
 // Null when the CPU lacks AVX, or AVX-512F.
 CascadeKernel cascade_kernel_avx();
 CascadeKernel cascade_kernel_avx512();
+// The 512-bit kernel's scheme at half its width, on AVX: nothing selects it;
+// it lets a CPU without AVX-512 test that scheme. Null without AVX.
+CascadeKernel cascade_kernel_avx_resident();
 
 }  // namespace vorel

@@ -60,7 +60,8 @@ public:
     Engine& operator=(Engine&&) noexcept;
     ~Engine();
 
-    // Validates and takes the record; on error the engine is unchanged.
+    // Validates and takes the record; on error the engine is unchanged. The
+    // record last taken, taken again, costs only the comparison.
     dsp::Status apply(const Settings& settings);
     // Clears all audio history; the next apply takes effect at once.
     void reset();
@@ -97,6 +98,7 @@ private:
     dsp::Meter meters_;     // signal 0: the delayed dry signal; 1: the output
     FilterBank bank_;
     OutputStage output_;
+    Settings taken_{};         // the last settings accepted
     bool first_apply_ = true;  // the next accepted settings apply without gliding
     // The tracker's flags for the frames being rendered.
     bool note_active_ = false;

@@ -22,7 +22,8 @@ namespace vorel {
 
 class FilterBank {
 public:
-    explicit FilterBank(float sample_rate, CascadeKernel kernel = cascade_kernel());
+    // `channels`: 1 or 2, the channels filter() runs.
+    FilterBank(float sample_rate, unsigned channels, CascadeKernel kernel = cascade_kernel());
 
     // Takes snap, the retune time, the width and the shaped band targets.
     void take(const Settings& settings);
@@ -40,8 +41,8 @@ public:
     // coefficient can change on them; returns how many it stepped.
     std::size_t coast(std::size_t frames);
     // Frames through the active bands in band order with the coefficients of
-    // the last step; `out` may be `in`. With one channel the right samples are
-    // silence and their results meaningless.
+    // the last step; `out` may be `in`. With one channel the right inputs are
+    // not read and the right outputs are 0.
     void filter(std::span<const dsp::Frame> in, std::span<dsp::Frame> out);
 
     // No note, every band off with cleared states.
@@ -109,7 +110,7 @@ private:
     // coefficients and filter states in the kernel's lanes.
     std::array<uint8_t, k_band_count> running_{};
     std::size_t running_count_ = 0;
-    CascadeLanes lanes_{};
+    CascadeLanes lanes_;
 };
 
 }  // namespace vorel

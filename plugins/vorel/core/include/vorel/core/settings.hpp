@@ -43,4 +43,8 @@ struct Settings {
 // pitch's "Note out of range", then "setting out of range".
 dsp::Status validate(const Settings& settings);
 
+// True when every field of one record has the bits of the same field of the
+// other (+0 and -0 differ). Meant for valid records: NaNs may compare either way.
+bool identical(const Settings& a, const Settings& b);
+
 }  // namespace vorel
