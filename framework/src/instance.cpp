@@ -55,18 +55,27 @@ bool Instance::activate(double sample_rate, uint32_t min_frames, uint32_t max_fr
     return initialized;
 }
 
+void Instance::deactivate() {
+    active_ = false;
+    hand_over_.collect();
+}
+
 bool Instance::initialize(InitContext& context, bool reset) {
+    hand_over_.collect();
     std::unique_ptr<Activation> activation = plugin_object_->initialize(layout(), buffer_, context);
     if (!activation) return false;
     if (reset) {
         DenormalGuard denormals;
         activation->reset();
     }
-    {
-        std::lock_guard lock(lock_);
-        activation = plugin_object_->commit(std::move(activation), reset);
-    }
-    return true;  // the replaced activation goes here, outside the lock
+    hand_over_.publish(std::move(activation), reset);
+    return true;
+}
+
+void Instance::adopt_activation() {
+    hand_over_.adopt([this](std::unique_ptr<Activation> activation, bool was_reset) {
+        return plugin_object_->commit(std::move(activation), was_reset);
+    });
 }
 
 void Instance::report_latency(const InitContext& context) {
@@ -86,7 +95,7 @@ bool Instance::start_processing() {
 }
 
 void Instance::reset() {
-    std::lock_guard lock(lock_);
+    adopt_activation();
     DenormalGuard denormals;
     plugin_object_->reset();
 }
@@ -116,7 +125,7 @@ clap_process_status Instance::process(const clap_process_t& process) {
     const bool has_output = usable_output(process);
     if (process.frames_count > 0 && !has_output) return clap_abi::process_error;
 
-    std::lock_guard lock(lock_);
+    adopt_activation();
     DenormalGuard denormals;
     if (has_output) copy_input_to_output(process);
 

@@ -4,9 +4,9 @@
 // between calls. The C callbacks in extensions.cpp forward to its methods.
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "clap_abi/clap.hpp"
+#include "framework/activation_hand_over.hpp"
 #include "framework/module.hpp"
 #include "host_extensions.hpp"
 
@@ -28,7 +28,7 @@ public:
     // Lifecycle (instance.cpp)
     bool init();
     bool activate(double sample_rate, uint32_t min_frames, uint32_t max_frames);
-    void deactivate() { active_ = false; }
+    void deactivate();
     bool start_processing();
     void stop_processing() { processing_ = false; }
     void reset();
@@ -64,9 +64,11 @@ public:
     bool unregister_fd(int fd) override;
 
 private:
-    // Builds an activation for the current layout and buffer outside the lock
-    // and swaps it in under it; false (nothing changed) when it is refused.
+    // Builds an activation for the current layout and buffer and publishes it
+    // for the audio thread; false (nothing changed) when it is refused.
     bool initialize(InitContext& context, bool reset);
+    // Audio thread: makes the last published activation the plug-in's own.
+    void adopt_activation();
     void report_latency(const InitContext& context);
     void copy_input_to_output(const clap_process_t& process) const;
     clap_process_status run_piece(const clap_process_t& process, uint32_t first_event, uint32_t end_event,
@@ -80,7 +82,6 @@ private:
     HostExtensions host_extensions_;
     clap_plugin_t plugin_;
 
-    std::mutex lock_;  // around commit, reset and process
     std::atomic<bool> active_{false};
     std::atomic<bool> processing_{false};
     std::atomic<std::size_t> layout_index_{0};
@@ -91,6 +92,9 @@ private:
 
     ParamSetter setter_;
     std::unique_ptr<Plugin> plugin_object_;  // after setter_: the editor uses it until destroyed
+    // Main thread to audio thread; after plugin_object_, so that activations
+    // still in it are destroyed while the plug-in object lives.
+    ActivationHandOver hand_over_;
 };
 
 }  // namespace framework

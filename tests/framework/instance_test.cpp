@@ -24,6 +24,11 @@ const clap_plugin_factory_t& factory() { return framework::Module<k_recording_de
 
 class FrameworkInstance : public ::testing::Test {
 protected:
+    void process_one_block() {
+        Channels audio(2, std::vector<float>(16, 0.25f));
+        plugin.process(audio, 16);
+    }
+
     test_host::TestHost host;
     test_host::TestPlugin plugin{factory(), host, k_recording_id};
     RecordingPlugin& recorded = *RecordingPlugin::last;
@@ -259,15 +264,19 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     recorded.reset_flush_to_zero = false;
     ASSERT_TRUE(plugin.load(state));
     EXPECT_EQ(recorded.initialized.size(), 2u);
-    EXPECT_EQ(recorded.committed, (std::vector<std::string>{"Stereo 48000", "Stereo 48000 reset"}));
     EXPECT_EQ(recorded.resets, resets + 1);
     EXPECT_TRUE(recorded.reset_flush_to_zero);
+    // The audio thread takes the new activation in at its next call.
+    EXPECT_EQ(recorded.committed, (std::vector<std::string>{"Stereo 48000"}));
+    process_one_block();
+    EXPECT_EQ(recorded.committed, (std::vector<std::string>{"Stereo 48000", "Stereo 48000 reset"}));
 
     // A new latency while processing asks for a restart.
     recorded.latency = 200;
     ASSERT_TRUE(plugin.load(state));
     EXPECT_EQ(host.requests().restarts, 1);
     EXPECT_EQ(plugin.latency(), 200u);
+    process_one_block();
 
     // A load that cannot be applied changes nothing: values, fields and the
     // saved bytes are as before, and nothing is committed.
@@ -284,27 +293,34 @@ TEST_F(FrameworkInstance, LoadingWhileActiveInitializesOnceThenResets) {
     EXPECT_EQ(plugin.save(), saved);
 }
 
-// The audio thread never waits for an engine to be built or destroyed: a
+// The audio thread never waits for an activation to be built or destroyed: a
 // block processed on another thread completes while a state load is inside
-// initialize, and while the activation it replaced is destroyed. (With the
-// plug-in lock held there, the block would wait forever.)
+// initialize, and while the activation the audio thread let go of is
+// destroyed, which happens on the main thread.
 TEST_F(FrameworkInstance, ProcessRunsWhileAStateLoadBuildsAndDropsActivations) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     int blocks_during = 0;
+    std::vector<std::thread::id> destroyed_on;
     auto process_elsewhere = [&] {
-        std::thread audio([&] {
-            Channels audio(2, std::vector<float>(16, 0.25f));
-            plugin.process(audio, 16);
-        });
+        std::thread audio([&] { process_one_block(); });
         audio.join();
         ++blocks_during;
     };
     recorded.while_initializing = process_elsewhere;
-    recorded.while_destroying = process_elsewhere;
-    ASSERT_TRUE(plugin.load(blob_of(R"({"params":{},"fields":{}})")));
-    EXPECT_EQ(blocks_during, 2);  // one while building, one while the built one was dropped
-    EXPECT_EQ(recorded.pieces.size(), 2u);
+    recorded.while_destroying = [&] {
+        destroyed_on.push_back(std::this_thread::get_id());
+        process_elsewhere();
+    };
+    const auto state = blob_of(R"({"params":{},"fields":{}})");
+    ASSERT_TRUE(plugin.load(state));  // one block while building
+    EXPECT_TRUE(destroyed_on.empty());
+    process_one_block();  // takes the new activation in, lets go of the old
+    EXPECT_TRUE(destroyed_on.empty());
+    ASSERT_TRUE(plugin.load(state));  // destroys the old one, one block while building
+    ASSERT_TRUE(plugin.load(state));  // drops the one never taken in
+    EXPECT_EQ(destroyed_on, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+    EXPECT_EQ(blocks_during, 5);
     recorded.while_initializing = nullptr;
     recorded.while_destroying = nullptr;
 }

@@ -47,8 +47,9 @@ struct AudioBlock {
 };
 
 // What one activation builds for processing (the engine, say). Made by
-// Plugin::initialize outside the plug-in lock, taken in by Plugin::commit under
-// it, and destroyed outside it once a later commit has replaced it.
+// Plugin::initialize on the main thread, taken in by Plugin::commit on the
+// audio thread, and destroyed on the main thread once a later commit has
+// replaced it: the audio thread never builds, destroys or waits for one.
 class Activation {
 public:
     virtual ~Activation() = default;
@@ -61,19 +62,20 @@ class Plugin {
 public:
     virtual ~Plugin() = default;
 
-    // Main thread (activation, state load), outside the plug-in lock: process
-    // may be running, so this touches nothing that process uses. Builds what
-    // an activation with `layout` and `buffer` needs and reports its latency
-    // through `context`; null refuses the activation.
+    // Main thread (activation, state load): process may be running, so this
+    // touches nothing that process uses. Builds what an activation with
+    // `layout` and `buffer` needs and reports its latency through `context`;
+    // null refuses the activation.
     virtual std::unique_ptr<Activation> initialize(const AudioLayout& layout, const BufferConfig& buffer,
                                                    InitContext& context) = 0;
-    // Main thread, under the plug-in lock, so the audio thread may be waiting:
-    // no allocation, no waiting, nothing destroyed. Makes `activation` the one
-    // process uses and returns the one it replaces (null if none), which the
-    // framework destroys after the lock. `was_reset`: the activation was reset,
-    // and the plug-in's own counts restart as in reset().
+    // Audio thread, at the start of the first process or reset call after the
+    // main thread built `activation`: no allocation, no waiting, nothing
+    // destroyed. Makes `activation` the one process uses and returns the one
+    // it replaces (null if none), which the framework destroys on the main
+    // thread. `was_reset`: the activation was reset, and the plug-in's own
+    // counts restart as in reset().
     virtual std::unique_ptr<Activation> commit(std::unique_ptr<Activation> activation, bool was_reset) = 0;
-    // Audio thread, under the plug-in lock.
+    // Audio thread.
     virtual void reset() = 0;
     virtual clap_process_status process(AudioBlock& block, NoteEvents& events) = 0;
 

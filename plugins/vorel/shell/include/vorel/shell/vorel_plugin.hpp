@@ -1,6 +1,6 @@
 #pragma once
-// Vorel on the framework: builds the engine on activation (outside the plug-in
-// lock, swapped in under it), and per piece of a
+// Vorel on the framework: builds the engine on activation (on the main
+// thread; the audio thread takes it in at its next call), and per piece of a
 // block turns the parameters into settings, feeds the engine the piece's note
 // events and frames, and publishes a snapshot for the editor every
 // snapshot_interval samples.
@@ -45,8 +45,8 @@ private:
 
     std::shared_ptr<VorelParams> params_;
     std::shared_ptr<SnapshotQueue> snapshots_;
-    // Audio thread (and commit, under the plug-in lock): the committed
-    // activation, its engine, and what process keeps between calls.
+    // Audio thread (commit, reset and process): the committed activation, its
+    // engine, and what process keeps between calls.
     std::unique_ptr<framework::Activation> activation_;
     Engine* engine_ = nullptr;  // in activation_, null before the first activation
     Gains last_gains_{};
