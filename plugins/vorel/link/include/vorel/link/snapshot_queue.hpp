@@ -1,9 +1,11 @@
 #pragma once
-// Engine snapshots from the audio thread to the editor: at most two records,
-// the oldest discarded when a third arrives. Neither side blocks or allocates.
+// Engine snapshots from the audio thread to the editor: the newest two
+// records, the oldest discarded when a third arrives. The audio thread's
+// publish never waits, loops or allocates; the editor's take never returns a
+// partly written record.
 #include <optional>
 
-#include "framework/bounded_queue.hpp"
+#include "framework/single_writer_ring.hpp"
 #include "vorel/core/engine_snapshot.hpp"
 
 namespace vorel {
@@ -12,13 +14,13 @@ class SnapshotQueue {
 public:
     static constexpr std::size_t k_capacity = 2;
 
-    // Never blocks; a full queue drops its oldest record.
-    void publish(const EngineSnapshot& snapshot) { (void)records_.push(snapshot); }
-    // The oldest record, never a partly written one; nullopt when empty.
-    std::optional<EngineSnapshot> take() { return records_.pop(); }
+    // Audio thread. A full queue drops its oldest record.
+    void publish(const EngineSnapshot& snapshot) { records_.publish(snapshot); }
+    // Editor. The oldest record, never a partly written one; nullopt when empty.
+    std::optional<EngineSnapshot> take() { return records_.take(); }
 
 private:
-    framework::BoundedQueue<EngineSnapshot, k_capacity> records_;
+    framework::SingleWriterRing<EngineSnapshot, k_capacity> records_;
 };
 
 }  // namespace vorel
