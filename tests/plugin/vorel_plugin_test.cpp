@@ -4,22 +4,12 @@
 
 #include <vector>
 
+#include "no_editor_host.hpp"
 #include "vorel/shell/vorel_plugin.hpp"
 #include "vorel/tools/event_lists.hpp"
 
 namespace vorel {
 namespace {
-
-class NoHost final : public framework::EditorHost {
-public:
-    bool request_resize(framework::Size) override { return false; }
-    bool register_timer(uint32_t, clap_id&) override { return false; }
-    bool unregister_timer(clap_id) override { return false; }
-    void request_callback() override {}
-    void mark_dirty() override {}
-    bool register_fd(int) override { return false; }
-    bool unregister_fd(int) override { return false; }
-};
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};
 
@@ -53,7 +43,7 @@ protected:
 
     std::shared_ptr<SnapshotQueue> snapshots() { return plugin.editor_link().snapshots; }
 
-    NoHost host;
+    test_host::NoEditorHost host;
     framework::ParamSetter setter{nullptr};
     VorelPlugin plugin{framework::Services{setter, host}};
 };
