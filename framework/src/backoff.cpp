@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "framework/bounded_queue.hpp"
+#include "framework/backoff.hpp"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

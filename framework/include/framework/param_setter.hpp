@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "bounded_queue.hpp"
 #include "clap_abi/version.hpp"
+#include "drop_oldest_queue.hpp"
 #include "param.hpp"
 
 namespace framework {
@@ -44,7 +44,7 @@ private:
     void queue(ParamEdit edit);
 
     std::function<void()> request_flush_;
-    BoundedQueue<ParamEdit, k_capacity> edits_;
+    DropOldestQueue<ParamEdit, k_capacity> edits_;
 };
 
 }  // namespace framework

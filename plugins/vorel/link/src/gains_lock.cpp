@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "framework/bounded_queue.hpp"
+#include "framework/backoff.hpp"
 
 namespace vorel {
 namespace {

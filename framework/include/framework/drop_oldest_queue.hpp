@@ -1,38 +1,31 @@
 #pragma once
-// A bounded lock-free queue of plain records, safe for any number of producers
-// and consumers. Each slot carries a sequence stamp, so a record is only taken
-// once it has been written whole. A full queue makes room by
-// discarding its oldest record. Nothing allocates after construction.
+// A bounded queue that drops its oldest record when full, for any number of
+// producers and consumers. Each slot carries a sequence stamp, so a record is
+// only taken once it has been written whole. pop never waits (it retries only
+// while another consumer wins the same record); push backs off (spins, then
+// yields) while consumers keep it from making room, so it is not for the
+// audio thread. Nothing allocates after construction.
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <optional>
-#include <thread>
 #include <type_traits>
+
+#include "framework/backoff.hpp"
 
 namespace framework {
 
-// Short spins that double in length, then yields of the thread, then giving up.
-class Backoff {
-public:
-    // False once the whole back-off is spent.
-    bool pause();
-
-private:
-    unsigned round_ = 0;
-};
-
 template <class T, std::size_t Capacity>
-class BoundedQueue {
+class DropOldestQueue {
     static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "a power of two");
     static_assert(std::is_trivially_copyable_v<T>, "records are copied whole");
 
 public:
-    BoundedQueue() {
+    DropOldestQueue() {
         for (std::size_t i = 0; i < Capacity; ++i) slots_[i].stamp.store(i, std::memory_order_relaxed);
     }
-    BoundedQueue(const BoundedQueue&) = delete;
-    BoundedQueue& operator=(const BoundedQueue&) = delete;
+    DropOldestQueue(const DropOldestQueue&) = delete;
+    DropOldestQueue& operator=(const DropOldestQueue&) = delete;
 
     // Appends, discarding the oldest record when full. False only when the
     // consumer kept the queue busy through the whole back-off (the record is dropped).

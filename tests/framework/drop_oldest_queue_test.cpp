@@ -1,17 +1,18 @@
-// The lock-free queue behind the snapshot queue and the parameter setter.
+// The queue behind the parameter setter: any number of producers and
+// consumers, the oldest record dropped when full.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <thread>
 
-#include "framework/bounded_queue.hpp"
+#include "framework/drop_oldest_queue.hpp"
 
 namespace framework {
 namespace {
 
-TEST(FrameworkBoundedQueue, DropsTheOldestWhenFull) {
-    BoundedQueue<int, 2> queue;
+TEST(FrameworkDropOldestQueue, DropsTheOldestWhenFull) {
+    DropOldestQueue<int, 2> queue;
     EXPECT_FALSE(queue.pop());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(queue.push(i));
     EXPECT_EQ(queue.pop(), 4);
@@ -21,11 +22,11 @@ TEST(FrameworkBoundedQueue, DropsTheOldestWhenFull) {
 
 // A record taken out is always one that went in whole, however the two
 // threads interleave.
-TEST(FrameworkBoundedQueue, NeverHandsOutATornRecord) {
+TEST(FrameworkDropOldestQueue, NeverHandsOutATornRecord) {
     struct Record {
         std::array<uint32_t, 64> words;
     };
-    BoundedQueue<Record, 2> queue;
+    DropOldestQueue<Record, 2> queue;
     std::atomic<bool> done{false};
     std::thread producer([&] {
         Record record{};
