@@ -6,7 +6,7 @@
 
 #include "framework/denormal_guard.hpp"
 #include "note_event_list.hpp"
-#include "utf16.hpp"
+#include "vst3_abi/text.hpp"
 
 namespace framework::vst3 {
 namespace {

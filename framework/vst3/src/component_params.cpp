@@ -3,7 +3,7 @@
 
 #include "clap_abi/ext/params.hpp"
 #include "component.hpp"
-#include "utf16.hpp"
+#include "vst3_abi/text.hpp"
 
 namespace framework::vst3 {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "component.hpp"
-#include "utf16.hpp"
+#include "vst3_abi/text.hpp"
 
 namespace framework::vst3 {
 namespace {

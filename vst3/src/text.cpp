@@ -1,8 +1,8 @@
-#include "utf16.hpp"
+#include "vst3_abi/text.hpp"
 
 #include <cstdint>
 
-namespace framework::vst3 {
+namespace vst3_abi {
 namespace {
 
 constexpr char32_t k_replacement = 0xFFFD;
@@ -42,7 +42,7 @@ void append_utf8(std::string& out, char32_t code) {
 
 }  // namespace
 
-void copy_utf16(std::string_view text, vst3_abi::char16* out, std::size_t capacity) {
+void copy_utf16(std::string_view text, char16* out, std::size_t capacity) {
     if (capacity == 0) return;
     std::size_t used = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -60,7 +60,7 @@ void copy_utf16(std::string_view text, vst3_abi::char16* out, std::size_t capaci
     out[used] = 0;
 }
 
-std::string utf8_of(const vst3_abi::char16* text, std::size_t capacity) {
+std::string utf8_of(const char16* text, std::size_t capacity) {
     std::string out;
     for (std::size_t at = 0; text != nullptr && at < capacity && text[at] != 0; ++at) {
         const char16_t unit = text[at];
@@ -88,4 +88,4 @@ void copy_utf8(std::string_view text, char* out, std::size_t capacity) {
     out[used] = 0;
 }
 
-}  // namespace framework::vst3
+}  // namespace vst3_abi
