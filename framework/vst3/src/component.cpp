@@ -157,12 +157,14 @@ tresult Component::setActive(TBool state) {
         hand_over_.collect();
         return result_ok;
     }
-    InitContext context;
-    const bool initialized = initialize_plugin(context, false);
-    // The host reads the latency after activating; a restart request is for changes while active.
-    if (const auto reported = context.latency()) latency_ = *reported;
-    active_ = initialized;
-    return initialized ? result_ok : result_false;
+    return guarded([&] {
+        InitContext context;
+        const bool initialized = initialize_plugin(context, false);
+        // The host reads the latency after activating; a restart request is for changes while active.
+        if (const auto reported = context.latency()) latency_ = *reported;
+        active_ = initialized;
+        return initialized ? result_ok : result_false;
+    });
 }
 
 bool Component::initialize_plugin(InitContext& context, bool reset) {
@@ -218,11 +220,13 @@ tresult Component::setupProcessing(ProcessSetup& setup) {
                               static_cast<uint32_t>(std::max(setup.maxSamplesPerBlock, 1))};
     // A setup the plug-in cannot activate with (a sample rate out of its range)
     // is refused here, where VST 3 expects it, by building a trial activation.
-    InitContext context;
-    if (!plugin_object_->initialize(layout(), buffer, context)) return result_false;
-    buffer_ = buffer;
-    if (const auto reported = context.latency()) latency_ = *reported;
-    return result_ok;
+    return guarded([&] {
+        InitContext context;
+        if (!plugin_object_->initialize(layout(), buffer, context)) return result_false;
+        buffer_ = buffer;
+        if (const auto reported = context.latency()) latency_ = *reported;
+        return result_ok;
+    });
 }
 
 tresult Component::setProcessing(TBool state) {

@@ -20,6 +20,17 @@ namespace framework::vst3 {
 // Here a parameter value is the host's normalized value, not a saved one.
 using vst3_abi::ParamValue;
 
+// No exception crosses the boundary: a call that throws (memory running out)
+// answers `on_failure`.
+template <class Call>
+vst3_abi::tresult guarded(Call call, vst3_abi::tresult on_failure = vst3_abi::result_out_of_memory) {
+    try {
+        return call();
+    } catch (...) {
+        return on_failure;
+    }
+}
+
 // IComponent and IEditController both name their state calls setState and
 // getState; these give each its own names.
 class ComponentCalls : public vst3_abi::IComponent {
@@ -132,6 +143,7 @@ private:
     // for the audio thread; false (nothing changed) when it is refused.
     bool initialize_plugin(InitContext& context, bool reset);
     void report_latency(const InitContext& context);
+    vst3_abi::tresult load_state(vst3_abi::IBStream& state);
     // Audio thread.
     void adopt_activation();
     void apply_param_changes(vst3_abi::IParameterChanges* changes);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "clap_abi/ext/params.hpp"
@@ -53,18 +54,22 @@ tresult Component::getParameterInfo(int32_t param_index, ParameterInfo& info) {
 
 tresult Component::getParamStringByValue(ParamID id, ParamValue value_normalized, String128 string) {
     const Param* param = find_param(id);
-    if (param == nullptr || string == nullptr) return result_invalid_argument;
-    copy_utf16(param->text(std::clamp(value_normalized, 0.0, 1.0)), string, std::size(String128{}));
-    return result_ok;
+    if (param == nullptr || string == nullptr || std::isnan(value_normalized)) return result_invalid_argument;
+    return guarded([&] {
+        copy_utf16(param->text(std::clamp(value_normalized, 0.0, 1.0)), string, std::size(String128{}));
+        return result_ok;
+    });
 }
 
 tresult Component::getParamValueByString(ParamID id, TChar* string, ParamValue& value_normalized) {
     const Param* param = find_param(id);
     if (param == nullptr || string == nullptr) return result_invalid_argument;
-    const auto parsed = param->parse(utf8_of(string, std::size(String128{})));
-    if (!parsed) return result_false;
-    value_normalized = *parsed;
-    return result_ok;
+    return guarded([&] {
+        const auto parsed = param->parse(utf8_of(string, std::size(String128{})));
+        if (!parsed) return result_false;
+        value_normalized = *parsed;
+        return result_ok;
+    });
 }
 
 // The plain scale is the CLAP build's host scale: whole steps for a stepped

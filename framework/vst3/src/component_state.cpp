@@ -21,7 +21,11 @@ tresult Component::get_component_state(IBStream* state) {
 // refused the values it replaced come back.
 tresult Component::set_component_state(IBStream* state) {
     if (state == nullptr) return result_invalid_argument;
-    const auto document = read_state_blob(input_stream(*state));
+    return guarded([&] { return load_state(*state); });
+}
+
+tresult Component::load_state(IBStream& state) {
+    const auto document = read_state_blob(input_stream(state));
     if (!document) return result_false;
     const auto parsed = parse_state_document(*document);
     if (!parsed) return result_false;
