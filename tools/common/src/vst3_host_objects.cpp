@@ -111,8 +111,8 @@ tresult EventList::addEvent(Event& event) {
 
 tresult MemoryStream::read(void* buffer, int32_t num_bytes, int32_t* num_bytes_read) {
     if (num_bytes < 0 || (buffer == nullptr && num_bytes > 0)) return result_invalid_argument;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(num_bytes),
-                                                    bytes_.size() - std::min(position_, bytes_.size()));
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(num_bytes), bytes_.size() - std::min(position_, bytes_.size()));
     if (count > 0) std::memcpy(buffer, bytes_.data() + position_, count);
     position_ += count;
     if (num_bytes_read != nullptr) *num_bytes_read = static_cast<int32_t>(count);

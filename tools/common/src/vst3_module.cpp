@@ -108,8 +108,15 @@ Outcome<std::unique_ptr<Vst3Module>> Vst3Module::load(const std::string& path) {
         }
         for (const std::string& feature : c->feature_texts) c->features.push_back(feature.c_str());
         c->features.push_back(nullptr);
-        c->descriptor = clap_plugin_descriptor_t{clap_abi::k_version, c->id_text.c_str(), c->name.c_str(),
-                                                 c->vendor.c_str(), "", nullptr, nullptr, c->version.c_str(), "",
+        c->descriptor = clap_plugin_descriptor_t{clap_abi::k_version,
+                                                 c->id_text.c_str(),
+                                                 c->name.c_str(),
+                                                 c->vendor.c_str(),
+                                                 "",
+                                                 nullptr,
+                                                 nullptr,
+                                                 c->version.c_str(),
+                                                 "",
                                                  c->features.data()};
         module->classes_.push_back(std::move(c));
     }

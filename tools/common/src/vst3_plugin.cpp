@@ -62,8 +62,8 @@ class Plugin {
 public:
     Plugin(const clap_plugin_descriptor_t& descriptor, const clap_host_t& host, IComponent* component)
         : host_(host), context_(host), component_(component) {
-        clap_ = clap_plugin_t{&descriptor, this,       init,  destroy,       activate,      deactivate,
-                              start,       stop,       reset, process_block, get_extension, on_main_thread};
+        clap_ = clap_plugin_t{&descriptor, this, init,  destroy,       activate,      deactivate,
+                              start,       stop, reset, process_block, get_extension, on_main_thread};
         processor_ = query<IAudioProcessor>(component_);
         controller_ = query<IEditController>(component_);
     }
@@ -91,12 +91,14 @@ private:
         const int32_t count = self.controller_->getParameterCount();
         for (int32_t i = 0; i < count; ++i) {
             ParameterInfo info{};
-            if (self.controller_->getParameterInfo(i, info) == result_ok) self.params_.push_back({info.id, info.stepCount});
+            if (self.controller_->getParameterInfo(i, info) == result_ok)
+                self.params_.push_back({info.id, info.stepCount});
         }
         self.changes_ = std::make_unique<ParameterChanges>(self.params_.size());
         for (BusDirection dir : {bus_input, bus_output}) {
             for (MediaType type : {media_audio, media_event}) {
-                for (int32_t i = 0; i < self.component_->getBusCount(type, dir); ++i) self.component_->activateBus(type, dir, i, 1);
+                for (int32_t i = 0; i < self.component_->getBusCount(type, dir); ++i)
+                    self.component_->activateBus(type, dir, i, 1);
             }
         }
         return true;
@@ -123,7 +125,8 @@ private:
     // ---- process
 
     const ParamInfo* find_param(clap_id id) const {
-        const auto found = std::find_if(params_.begin(), params_.end(), [id](const ParamInfo& p) { return p.id == id; });
+        const auto found =
+            std::find_if(params_.begin(), params_.end(), [id](const ParamInfo& p) { return p.id == id; });
         return found != params_.end() ? &*found : nullptr;
     }
 
@@ -178,6 +181,7 @@ private:
 
     static clap_process_status process_block(const clap_plugin_t* plugin, const clap_process_t* process) {
         Plugin& self = of(plugin);
+        if (process == nullptr) return clap_abi::process_error;
         self.changes_->clear();
         self.events_.clear();
         const clap_input_events_t* in = process->in_events;
@@ -241,8 +245,8 @@ private:
         vst3_abi::copy_utf8(vst3_abi::utf8_of(info.title, std::size(info.title)), out->name, std::size(out->name));
         const double scale = info.stepCount > 0 ? info.stepCount : 1.0;
         out->max_value = scale;
-        out->default_value = info.stepCount > 0 ? std::round(info.defaultNormalizedValue * scale)
-                                                : info.defaultNormalizedValue;
+        out->default_value =
+            info.stepCount > 0 ? std::round(info.defaultNormalizedValue * scale) : info.defaultNormalizedValue;
         return true;
     }
 
@@ -396,7 +400,7 @@ private:
         return true;
     }
 
-    static constexpr clap_plugin_params_t k_params{params_count, params_info,      params_value,
+    static constexpr clap_plugin_params_t k_params{params_count,   params_info,      params_value,
                                                    params_to_text, params_from_text, params_flush};
     static constexpr clap_plugin_state_t k_state{state_save, state_load};
     static constexpr clap_plugin_latency_t k_latency{latency};
