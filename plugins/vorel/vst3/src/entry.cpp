@@ -6,7 +6,7 @@ namespace {
 
 const framework::vst3::Definition k_vst3_definition{
     vorel::k_definition,
-    vst3_abi::make_uid(0xAAA822B7, 0xA0004F83, 0x9D5383BA, 0xBA7B29E8),
+    *vst3_abi::parse_uid(VOREL_VST3_CLASS_ID),
     vst3_abi::k_sub_category_fx_eq,
 };
 
