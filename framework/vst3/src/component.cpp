@@ -288,19 +288,37 @@ tresult Component::process(ProcessData& data) {
     return result_ok;
 }
 
-// ---- what the editor may ask of the host
+// ---- the editor, and what it may ask of the host
 
-bool Component::request_resize(Size) { return false; }
-bool Component::register_timer(uint32_t, clap_id&) { return false; }
-bool Component::unregister_timer(clap_id) { return false; }
-bool Component::register_fd(int) { return false; }
-bool Component::unregister_fd(int) { return false; }
+bool Component::request_resize(Size physical) { return view_ != nullptr && view_->request_resize(physical); }
+bool Component::register_timer(uint32_t period_ms, clap_id& timer_id) {
+    return view_ != nullptr && view_->register_timer(period_ms, timer_id);
+}
+bool Component::unregister_timer(clap_id timer_id) { return view_ != nullptr && view_->unregister_timer(timer_id); }
+bool Component::register_fd(int fd) { return view_ != nullptr && view_->register_fd(fd); }
+bool Component::unregister_fd(int fd) { return view_ != nullptr && view_->unregister_fd(fd); }
 
 void Component::mark_dirty() {
     if (handler2_ != nullptr) handler2_->setDirty(1);
 }
 
-IPlugView* Component::createView(FIDString) { return nullptr; }
+// One view at a time: the editor has one window.
+IPlugView* Component::createView(FIDString name) {
+    Editor* editor = plugin_object_->editor();
+    if (editor == nullptr || view_ != nullptr || name == nullptr || std::strcmp(name, k_view_type_editor) != 0)
+        return nullptr;
+    try {
+        view_ = new PlugView(*static_cast<IComponent*>(this), *editor, view_closed);
+    } catch (...) {
+        return nullptr;
+    }
+    return view_;
+}
+
+void Component::view_closed(FUnknown& owner, PlugView* view) {
+    auto& self = static_cast<Component&>(static_cast<IComponent&>(owner));
+    if (self.view_ == view) self.view_ = nullptr;
+}
 
 tresult Component::setComponentHandler(IComponentHandler* handler) {
     if (handler == handler_) return result_ok;

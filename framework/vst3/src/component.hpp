@@ -14,6 +14,7 @@
 #include "framework/activation_hand_over.hpp"
 #include "framework/module.hpp"
 #include "framework/vst3/module.hpp"
+#include "plug_view.hpp"
 
 namespace framework::vst3 {
 
@@ -129,7 +130,7 @@ public:
     bool request_resize(Size physical) override;
     bool register_timer(uint32_t period_ms, clap_id& timer_id) override;
     bool unregister_timer(clap_id timer_id) override;
-    void request_callback() override {}
+    void request_callback() override {}  // the editor's timers come from the host's run loop
     void mark_dirty() override;
     bool register_fd(int fd) override;
     bool unregister_fd(int fd) override;
@@ -149,12 +150,14 @@ private:
     void apply_param_changes(vst3_abi::IParameterChanges* changes);
     // Hands the editor's queued edits to the host's component handler (main thread).
     void hand_over_edits();
+    static void view_closed(vst3_abi::FUnknown& owner, PlugView* view);
 
     const Definition& definition_;
     std::atomic<uint32_t> references_{1};
 
     vst3_abi::IComponentHandler* handler_ = nullptr;    // main thread; a reference held
     vst3_abi::IComponentHandler2* handler2_ = nullptr;  // main thread; a reference held, may be null
+    PlugView* view_ = nullptr;                          // main thread: the open editor view, if any
 
     std::atomic<bool> active_{false};
     std::atomic<bool> reset_pending_{false};  // set by setProcessing(true), taken by process
