@@ -38,6 +38,22 @@ tresult HostApplication::createInstance(TUID, TUID, void** obj) {
     return result_not_implemented;
 }
 
+tresult HostApplication::record(Edit edit) {
+    {
+        const std::lock_guard lock(edits_lock);
+        edits.push_back(edit);
+    }
+    const auto* params = static_cast<const clap_host_params_t*>(host_.get_extension(&host_, clap_abi::k_ext_params));
+    if (params != nullptr) params->request_flush(&host_);
+    return result_ok;
+}
+
+tresult HostApplication::beginEdit(ParamID id) { return record({clap_abi::event_param_gesture_begin, id, 0.0}); }
+tresult HostApplication::performEdit(ParamID id, ParamValue value) {
+    return record({clap_abi::event_param_value, id, value});
+}
+tresult HostApplication::endEdit(ParamID id) { return record({clap_abi::event_param_gesture_end, id, 0.0}); }
+
 tresult HostApplication::restartComponent(int32_t flags) {
     if ((flags & (restart_latency_changed | restart_reload_component | restart_io_changed)) != 0)
         host_.request_restart(&host_);

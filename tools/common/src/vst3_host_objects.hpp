@@ -5,6 +5,7 @@
 // allocates after construction, so the audio thread may fill the block's
 // lists.
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "clap_abi/clap.hpp"
@@ -31,7 +32,10 @@ protected:
 
 // The host's context and component handler, passing what the plug-in asks of
 // its host on to our CLAP host: a latency change or reload becomes a restart
-// request, a dirty state mark_dirty when the host has the state extension.
+// request, a dirty state mark_dirty when the host has the state extension,
+// and the editor's edits wait in `edits` (with a flush request) for the
+// CLAP host's next process call or params flush. Main thread, but for the
+// edits, which the audio thread takes when it gets the lock at once.
 class HostApplication final : public vst3_abi::IHostApplication,
                               public vst3_abi::IComponentHandler,
                               public vst3_abi::IComponentHandler2 {
@@ -45,11 +49,9 @@ public:
     vst3_abi::tresult VST3_ABI_CALL getName(vst3_abi::String128 name) override;
     vst3_abi::tresult VST3_ABI_CALL createInstance(vst3_abi::TUID, vst3_abi::TUID, void** obj) override;
 
-    vst3_abi::tresult VST3_ABI_CALL beginEdit(vst3_abi::ParamID) override { return vst3_abi::result_ok; }
-    vst3_abi::tresult VST3_ABI_CALL performEdit(vst3_abi::ParamID, vst3_abi::ParamValue) override {
-        return vst3_abi::result_ok;
-    }
-    vst3_abi::tresult VST3_ABI_CALL endEdit(vst3_abi::ParamID) override { return vst3_abi::result_ok; }
+    vst3_abi::tresult VST3_ABI_CALL beginEdit(vst3_abi::ParamID id) override;
+    vst3_abi::tresult VST3_ABI_CALL performEdit(vst3_abi::ParamID id, vst3_abi::ParamValue value) override;
+    vst3_abi::tresult VST3_ABI_CALL endEdit(vst3_abi::ParamID id) override;
     vst3_abi::tresult VST3_ABI_CALL restartComponent(int32_t flags) override;
 
     vst3_abi::tresult VST3_ABI_CALL setDirty(vst3_abi::TBool state) override;
@@ -59,7 +61,17 @@ public:
     vst3_abi::tresult VST3_ABI_CALL startGroupEdit() override { return vst3_abi::result_ok; }
     vst3_abi::tresult VST3_ABI_CALL finishGroupEdit() override { return vst3_abi::result_ok; }
 
+    struct Edit {
+        uint16_t type;  // clap_abi's gesture begin, param value or gesture end
+        vst3_abi::ParamID id;
+        vst3_abi::ParamValue normalized;
+    };
+    std::mutex edits_lock;
+    std::vector<Edit> edits;  // guarded by edits_lock
+
 private:
+    vst3_abi::tresult record(Edit edit);
+
     const clap_host_t& host_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "vorel/tools/memory_streams.hpp"
 #include "vst3_abi/text.hpp"
+#include "vst3_editor.hpp"
 #include "vst3_host_objects.hpp"
 
 namespace tools::vst3 {
@@ -69,6 +70,7 @@ public:
     }
 
     ~Plugin() {
+        editor_.reset();
         if (initialized_) component_->terminate();
         if (controller_ != nullptr) controller_->release();
         if (processor_ != nullptr) processor_->release();
@@ -95,6 +97,7 @@ private:
                 self.params_.push_back({info.id, info.stepCount});
         }
         self.changes_ = std::make_unique<ParameterChanges>(self.params_.size());
+        self.editor_ = std::make_unique<EditorBridge>(self.host_, *self.controller_);
         for (BusDirection dir : {bus_input, bus_output}) {
             for (MediaType type : {media_audio, media_event}) {
                 for (int32_t i = 0; i < self.component_->getBusCount(type, dir); ++i)
@@ -209,7 +212,10 @@ private:
         data.outputs = &outputs;
         data.inputParameterChanges = self.changes_.get();
         data.inputEvents = &self.events_;
-        return self.processor_->process(data) == result_ok ? clap_abi::process_continue : clap_abi::process_error;
+        const tresult result = self.processor_->process(data);
+        std::unique_lock lock(self.context_.edits_lock, std::try_to_lock);
+        if (lock.owns_lock()) self.hand_over_edits(process->out_events);
+        return result == result_ok ? clap_abi::process_continue : clap_abi::process_error;
     }
 
     // ---- extensions
@@ -224,6 +230,11 @@ private:
         if (name == clap_abi::k_ext_audio_ports) return &k_audio_ports;
         if (name == clap_abi::k_ext_audio_ports_config) return &k_audio_ports_config;
         if (name == clap_abi::k_ext_note_ports) return &k_note_ports;
+        if (name == clap_abi::k_ext_gui) return &k_gui;
+#if !defined(_WIN32)
+        if (name == clap_abi::k_ext_timer_support) return &k_timer_support;
+        if (name == clap_abi::k_ext_posix_fd_support) return &k_posix_fd_support;
+#endif
         return nullptr;
     }
 
@@ -283,9 +294,14 @@ private:
     }
 
     // Values set outside processing go to the controller, which shows them and
-    // (sharing them with the component) applies them.
-    static void params_flush(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t*) {
+    // (sharing them with the component) applies them; the editor's edits go out.
+    static void params_flush(const clap_plugin_t* plugin, const clap_input_events_t* in,
+                             const clap_output_events_t* out) {
         Plugin& self = of(plugin);
+        {
+            const std::lock_guard lock(self.context_.edits_lock);
+            self.hand_over_edits(out);
+        }
         const uint32_t count = in != nullptr ? in->size(in) : 0;
         for (uint32_t i = 0; i < count; ++i) {
             const clap_event_header_t* header = in->get(in, i);
@@ -297,6 +313,26 @@ private:
             if (const ParamInfo* param = self.find_param(event.param_id))
                 self.controller_->setParamNormalized(param->id, self.to_normalized(*param, event.value));
         }
+    }
+
+    // With context_.edits_lock held.
+    void hand_over_edits(const clap_output_events_t* out) {
+        for (const HostApplication::Edit& edit : context_.edits) {
+            const ParamInfo* param = find_param(edit.id);
+            if (out == nullptr || param == nullptr) continue;
+            const clap_event_header_t header{0, 0, clap_abi::k_core_event_space, edit.type, 0};
+            if (edit.type == clap_abi::event_param_value) {
+                clap_event_param_value_t event{header, edit.id, nullptr, -1, -1, -1, -1, 0.0};
+                event.header.size = sizeof(event);
+                event.value = param->steps > 0 ? std::round(edit.normalized * param->steps) : edit.normalized;
+                out->try_push(out, &event.header);
+            } else {
+                clap_event_param_gesture_t event{header, edit.id};
+                event.header.size = sizeof(event);
+                out->try_push(out, &event.header);
+            }
+        }
+        context_.edits.clear();
     }
 
     static bool state_save(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
@@ -400,6 +436,51 @@ private:
         return true;
     }
 
+    static EditorBridge& editor(const clap_plugin_t* plugin) { return *of(plugin).editor_; }
+    static bool gui_supported(const clap_plugin_t*, const char* api, bool is_floating) {
+        return !is_floating && api != nullptr && std::strcmp(api, k_window_api) == 0;
+    }
+    static bool gui_preferred(const clap_plugin_t*, const char** api, bool* is_floating) {
+        if (api == nullptr || is_floating == nullptr) return false;
+        *api = k_window_api;
+        *is_floating = false;
+        return true;
+    }
+    static bool gui_create(const clap_plugin_t* plugin, const char* api, bool is_floating) {
+        return editor(plugin).create(api, is_floating);
+    }
+    static void gui_destroy(const clap_plugin_t* plugin) { editor(plugin).destroy(); }
+    static bool gui_set_scale(const clap_plugin_t* plugin, double scale) { return editor(plugin).set_scale(scale); }
+    static bool gui_get_size(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height) {
+        return width != nullptr && height != nullptr && editor(plugin).get_size(*width, *height);
+    }
+    static bool gui_refuse(const clap_plugin_t*) { return false; }
+    static bool gui_no_hints(const clap_plugin_t*, clap_gui_resize_hints_t*) { return false; }
+    static bool gui_no_adjust(const clap_plugin_t*, uint32_t*, uint32_t*) { return false; }
+    static bool gui_set_size(const clap_plugin_t* plugin, uint32_t width, uint32_t height) {
+        return editor(plugin).set_size(width, height);
+    }
+    static bool gui_set_parent(const clap_plugin_t* plugin, const clap_window_t* window) {
+        return window != nullptr && editor(plugin).set_parent(*window);
+    }
+    static bool gui_no_transient(const clap_plugin_t*, const clap_window_t*) { return false; }
+    static void gui_title(const clap_plugin_t*, const char*) {}
+    static bool gui_shown(const clap_plugin_t*) { return true; }
+    static void timer_fired(const clap_plugin_t* plugin, clap_id id) { editor(plugin).on_timer(id); }
+    static void fd_ready(const clap_plugin_t* plugin, int fd, uint32_t) { editor(plugin).on_fd(fd); }
+
+#if defined(_WIN32)
+    static constexpr const char* k_window_api = clap_abi::k_window_api_win32;
+#else
+    static constexpr const char* k_window_api = clap_abi::k_window_api_x11;
+#endif
+    static constexpr clap_plugin_gui_t k_gui{gui_supported, gui_preferred, gui_create,     gui_destroy,
+                                             gui_set_scale, gui_get_size,  gui_refuse,     gui_no_hints,
+                                             gui_no_adjust, gui_set_size,  gui_set_parent, gui_no_transient,
+                                             gui_title,     gui_shown,     gui_shown};
+    static constexpr clap_plugin_timer_support_t k_timer_support{timer_fired};
+    static constexpr clap_plugin_posix_fd_support_t k_posix_fd_support{fd_ready};
+
     static constexpr clap_plugin_params_t k_params{params_count,   params_info,      params_value,
                                                    params_to_text, params_from_text, params_flush};
     static constexpr clap_plugin_state_t k_state{state_save, state_load};
@@ -419,6 +500,7 @@ private:
     std::vector<ParamInfo> params_;
     std::unique_ptr<ParameterChanges> changes_;
     EventList events_;
+    std::unique_ptr<EditorBridge> editor_;
 };
 
 }  // namespace
