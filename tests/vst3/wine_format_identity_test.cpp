@@ -1,6 +1,7 @@
 // The Windows VST 3 bundle under Wine, run by vorel-host.exe: it renders the
-// samples of the Windows CLAP build and of the Linux bundle, and exchanges
-// states with the Linux build byte for byte.
+// samples of the Windows CLAP build, and exchanges states with the Linux
+// build byte for byte. (Between the systems, renders may differ in the last
+// bits where the mathematics libraries do, as host_wine_tests explains.)
 #include <gtest/gtest.h>
 
 #include "format_cases.hpp"
@@ -10,7 +11,6 @@ namespace {
 
 // Wine sees the whole Unix file system as drive Z:.
 std::string windows_path(const std::filesystem::path& path) { return "Z:" + path.string(); }
-std::string native(const std::filesystem::path& path) { return path.string(); }
 
 host_test::Run run_windows(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), WINDOWS_HOST_EXE);
@@ -36,11 +36,7 @@ TEST(WineFormatIdentity, RendersTheClapBuildsSamples) {
                 run_windows(format_cases::render_arguments(c, windows_path(plugin), dir, output, windows_path));
             ASSERT_EQ(r.exit_code, 0) << r.err;
         }
-        const host_test::Run l =
-            run_linux(format_cases::render_arguments(c, VOREL_VST3_BUNDLE, dir, "linux.wav", native));
-        ASSERT_EQ(l.exit_code, 0) << l.err;
         format_cases::expect_same_samples(dir / "clap.wav", dir / "vst3.wav");
-        format_cases::expect_same_samples(dir / "linux.wav", dir / "vst3.wav");
     }
 }
 
