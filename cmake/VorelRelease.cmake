@@ -6,12 +6,14 @@ set(VOREL_RELEASE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/release/make_archives.cmake
 set(VOREL_RELEASE_SETTINGS
   -DVERSION=${PROJECT_VERSION}
   -DWINDOWS_PLUGIN=${VOREL_WINDOWS_DIR}/vorel.dll
+  -DWINDOWS_VST3=${VOREL_WINDOWS_DIR}/Vorel.vst3/Contents/x86_64-win/Vorel.vst3
   -DWINDOWS_STRIP=${VOREL_MINGW_STRIP}
   -DLINUX_PLUGIN=$<TARGET_FILE:vorel_plugin>
+  -DLINUX_VST3=$<TARGET_FILE:vorel_vst3_plugin>
   -DLINUX_STRIP=${CMAKE_STRIP}
   -DNOTE=${PROJECT_SOURCE_DIR}/cmake/release/INSTALL.txt)
 
 add_custom_target(vorel_release
   COMMAND ${CMAKE_COMMAND} -DOUT=${PROJECT_SOURCE_DIR}/dist ${VOREL_RELEASE_SETTINGS} -P ${VOREL_RELEASE_SCRIPT}
   VERBATIM)
-add_dependencies(vorel_release vorel_plugin vorel_windows)
+add_dependencies(vorel_release vorel_plugin vorel_vst3_plugin vorel_windows)

@@ -11,6 +11,12 @@
 # what its label's tests need (the custom targets vorel_memory_tests and
 # vorel_threads_tests).
 #
+# vorel_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#                 [PREFIX <prefix>] [FILTER <gtest filter>])
+# A GoogleTest executable whose cases become tests, named <prefix><Suite.Case>;
+# FILTER registers only the cases it matches (a negative filter "-Suite.Case"
+# leaves cases out).
+#
 # vorel_add_wine_gtest(<name> SOURCES <files...> LIBS <targets...> DEPENDS <targets...>
 #                      [DEFINITIONS <definitions...>])
 # A GoogleTest executable that runs the Windows build under Wine (only when
@@ -85,10 +91,17 @@ function(vorel_add_wine_gtest name)
 endfunction()
 
 function(vorel_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  set(options "")
+  if(ARG_FILTER)
+    list(APPEND options TEST_FILTER ${ARG_FILTER})
+  endif()
+  if(ARG_PREFIX)
+    list(APPEND options TEST_PREFIX ${ARG_PREFIX})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${options} PROPERTIES TIMEOUT 600)
   if(ARG_LABELS)
     vorel_label_gtests(${name} LABELS ${ARG_LABELS})
   endif()

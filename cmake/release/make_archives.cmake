@@ -1,16 +1,19 @@
 # Writes the release archives of the plug-in into OUT, each holding one folder
-# named like the archive with vorel.clap (the plug-in without its debugging
-# symbols, named as CLAP hosts look for it) and INSTALL.txt (the install note):
-#   vorel-VERSION-windows-x64.zip       the Windows DLL
-#   vorel-VERSION-linux-x86_64.tar.gz   the Linux library
-#   cmake -DOUT=<dir> -DVERSION=<x.y.z> -DWINDOWS_PLUGIN=<vorel.dll> -DWINDOWS_STRIP=<strip for it>
-#         -DLINUX_PLUGIN=<vorel.clap> -DLINUX_STRIP=<strip for it> -DNOTE=<INSTALL.txt> -P make_archives.cmake
-foreach(setting OUT VERSION WINDOWS_PLUGIN WINDOWS_STRIP LINUX_PLUGIN LINUX_STRIP NOTE)
+# named like the archive with vorel.clap (the CLAP plug-in), the bundle
+# Vorel.vst3 (the VST 3 plug-in, its binary in the bundle's folder for the
+# platform), both without their debugging symbols, and INSTALL.txt (the
+# install note):
+#   vorel-VERSION-windows-x64.zip       the Windows DLL, Vorel.vst3/Contents/x86_64-win/Vorel.vst3
+#   vorel-VERSION-linux-x86_64.tar.gz   the Linux library, Vorel.vst3/Contents/x86_64-linux/Vorel.so
+#   cmake -DOUT=<dir> -DVERSION=<x.y.z> -DWINDOWS_PLUGIN=<vorel.dll> -DWINDOWS_VST3=<the bundle's binary>
+#         -DWINDOWS_STRIP=<strip for them> -DLINUX_PLUGIN=<vorel.clap> -DLINUX_VST3=<the bundle's binary>
+#         -DLINUX_STRIP=<strip for them> -DNOTE=<INSTALL.txt> -P make_archives.cmake
+foreach(setting OUT VERSION WINDOWS_PLUGIN WINDOWS_VST3 WINDOWS_STRIP LINUX_PLUGIN LINUX_VST3 LINUX_STRIP NOTE)
   if("${${setting}}" STREQUAL "")
     message(FATAL_ERROR "${setting} is not set")
   endif()
 endforeach()
-foreach(input WINDOWS_PLUGIN LINUX_PLUGIN NOTE)
+foreach(input WINDOWS_PLUGIN WINDOWS_VST3 LINUX_PLUGIN LINUX_VST3 NOTE)
   if(NOT EXISTS "${${input}}")
     message(FATAL_ERROR "no such file: ${${input}}")
   endif()
@@ -34,10 +37,16 @@ function(vorel_stripped_copy plugin copy strip)
   endif()
 endfunction()
 
-# vorel_archive(<platform> <plug-in file> <strip> <note line endings> <archive suffix> <cmake -E tar flags> <format>)
-function(vorel_archive platform plugin strip newlines suffix flags format)
+# Where each platform's binary sits in the VST 3 bundle, below its folder.
+set(vorel_vst3_binary_windows-x64 "Vorel.vst3/Contents/x86_64-win/Vorel.vst3")
+set(vorel_vst3_binary_linux-x86_64 "Vorel.vst3/Contents/x86_64-linux/Vorel.so")
+
+# vorel_archive(<platform> <plug-in file> <VST 3 binary> <strip> <note line endings> <archive suffix>
+#               <cmake -E tar flags> <format>)
+function(vorel_archive platform plugin vst3 strip newlines suffix flags format)
   set(name "vorel-${VERSION}-${platform}")
   vorel_stripped_copy("${plugin}" "${stage}/${name}/vorel.clap" "${strip}")
+  vorel_stripped_copy("${vst3}" "${stage}/${name}/${vorel_vst3_binary_${platform}}" "${strip}")
   configure_file("${NOTE}" "${stage}/${name}/INSTALL.txt" @ONLY NEWLINE_STYLE ${newlines})
   set(archive "${OUT}/${name}${suffix}")
   file(REMOVE "${archive}")
@@ -49,6 +58,6 @@ function(vorel_archive platform plugin strip newlines suffix flags format)
   message(STATUS "wrote ${archive}")
 endfunction()
 
-vorel_archive(windows-x64 "${WINDOWS_PLUGIN}" "${WINDOWS_STRIP}" WIN32 .zip cf zip)
-vorel_archive(linux-x86_64 "${LINUX_PLUGIN}" "${LINUX_STRIP}" UNIX .tar.gz czf gnutar)
+vorel_archive(windows-x64 "${WINDOWS_PLUGIN}" "${WINDOWS_VST3}" "${WINDOWS_STRIP}" WIN32 .zip cf zip)
+vorel_archive(linux-x86_64 "${LINUX_PLUGIN}" "${LINUX_VST3}" "${LINUX_STRIP}" UNIX .tar.gz czf gnutar)
 file(REMOVE_RECURSE "${stage}")

@@ -1,6 +1,8 @@
-# Checks a built plug-in library: it exports exactly clap_entry, and a Windows
-# DLL imports nothing but system DLLs (no MinGW runtime DLLs beside it).
-#   cmake -DLIBRARY=<file> -DFORMAT=elf|pe -DTOOL=<nm for elf, objdump for pe> -P check_exports.cmake
+# Checks a built plug-in library: it exports exactly clap_entry (or the
+# symbols EXPORTS lists), and a Windows DLL imports nothing but system DLLs
+# (no MinGW runtime DLLs beside it).
+#   cmake -DLIBRARY=<file> -DFORMAT=elf|pe -DTOOL=<nm for elf, objdump for pe>
+#         [-DEXPORTS=<name>;<name>...] -P check_exports.cmake
 if(NOT EXISTS "${LIBRARY}")
   message(FATAL_ERROR "no such library: ${LIBRARY}")
 endif()
@@ -58,7 +60,12 @@ else()
   message(FATAL_ERROR "FORMAT must be elf or pe")
 endif()
 
-if(NOT exported STREQUAL "clap_entry")
-  message(FATAL_ERROR "${LIBRARY} exports [${exported}] instead of only clap_entry")
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS clap_entry)
 endif()
-message(STATUS "${LIBRARY}: exports only clap_entry")
+list(SORT EXPORTS)
+list(SORT exported)
+if(NOT exported STREQUAL EXPORTS)
+  message(FATAL_ERROR "${LIBRARY} exports [${exported}] instead of only [${EXPORTS}]")
+endif()
+message(STATUS "${LIBRARY}: exports only ${EXPORTS}")

@@ -7,7 +7,11 @@
 
 namespace vorel_test {
 
-inline constexpr const char* k_plugin_id = "com.ostrelaudio.ostrel.vorel";
+// The CLAP plug-in id; the VST 3 pass of these tests gives the class id's text.
+#ifndef VOREL_PLUGIN_ID
+#define VOREL_PLUGIN_ID "com.ostrelaudio.ostrel.vorel"
+#endif
+inline constexpr const char* k_plugin_id = VOREL_PLUGIN_ID;
 
 const clap_plugin_entry_t& entry();
 const clap_plugin_factory_t& factory();

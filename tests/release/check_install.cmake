@@ -1,6 +1,7 @@
 # Runs cmake --install on the build BUILD with HOME=WORK/home and ARGS (where
-# <work> stands for WORK), and checks that it installs exactly one file,
-# WORK/EXPECTED, identical to the built plug-in PLUGIN.
+# <work> stands for WORK), and checks that it installs exactly the files
+# EXPECTED (under WORK), each identical to the built plug-in at the same
+# place of the list PLUGINS.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
 string(REPLACE "<work>" "${WORK}" ARGS "${ARGS}")
@@ -11,11 +12,16 @@ if(failed)
 endif()
 
 file(GLOB_RECURSE installed RELATIVE "${WORK}" "${WORK}/*")
-if(NOT installed STREQUAL EXPECTED)
-  message(FATAL_ERROR "installed [${installed}] instead of ${EXPECTED}:\n${output}")
+list(SORT installed)
+set(wanted ${EXPECTED})
+list(SORT wanted)
+if(NOT installed STREQUAL wanted)
+  message(FATAL_ERROR "installed [${installed}] instead of [${EXPECTED}]:\n${output}")
 endif()
-file(SHA256 "${WORK}/${EXPECTED}" copy)
-file(SHA256 "${PLUGIN}" built)
-if(NOT copy STREQUAL built)
-  message(FATAL_ERROR "${EXPECTED} is not the built plug-in ${PLUGIN}")
-endif()
+foreach(expected plugin IN ZIP_LISTS EXPECTED PLUGINS)
+  file(SHA256 "${WORK}/${expected}" copy)
+  file(SHA256 "${plugin}" built)
+  if(NOT copy STREQUAL built)
+    message(FATAL_ERROR "${expected} is not the built plug-in ${plugin}")
+  endif()
+endforeach()

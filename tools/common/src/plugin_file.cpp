@@ -17,6 +17,11 @@ std::string absolute_path(const std::string& path) {
 
 bool version_is_compatible(const clap_version_t& version) { return version.major >= 1; }
 
+bool vst3_entry_init(const char*) { return true; }
+void vst3_entry_deinit() {}
+const void* vst3_entry_factory(const char*) { return nullptr; }
+constexpr clap_plugin_entry_t k_vst3_entry{clap_abi::k_version, vst3_entry_init, vst3_entry_deinit, vst3_entry_factory};
+
 }  // namespace
 
 Outcome<std::unique_ptr<PluginFile>> PluginFile::load(const std::string& path) {
@@ -25,6 +30,14 @@ Outcome<std::unique_ptr<PluginFile>> PluginFile::load(const std::string& path) {
         return file_failure("load", path, std::make_error_code(std::errc::no_such_file_or_directory));
     }
     const std::string full_path = absolute_path(path);
+    if (Vst3Module::is_vst3_path(path)) {
+        Outcome<std::unique_ptr<Vst3Module>> module = Vst3Module::load(full_path);
+        if (!module) return module.failure();
+        std::unique_ptr<PluginFile> file(new PluginFile(full_path, std::nullopt, &k_vst3_entry));
+        file->vst3_ = std::move(module).value();
+        file->factory_ = &file->vst3_->factory();
+        return file;
+    }
     Outcome<Library> library = Library::open(full_path);
     if (!library) return library.failure();
     const auto* entry = static_cast<const clap_plugin_entry_t*>(library.value().symbol("clap_entry"));

@@ -1,5 +1,6 @@
 #include "command_line/commands.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include "command_line/table.hpp"
@@ -113,6 +114,22 @@ tools::Status run_info(const Options& o) {
     return print_info(*file.value(), host);
 }
 
+// The --set-at values in time order; values at the same time keep their command-line order.
+tools::Outcome<std::vector<TimedParamValue>> schedule_param_values(const Plugin& plugin,
+                                                                   const std::vector<TimedSetCommand>& commands,
+                                                                   double sample_rate) {
+    const std::vector<ParamInfo> params = param_infos(plugin);
+    std::vector<TimedParamValue> values;
+    for (const TimedSetCommand& c : commands) {
+        tools::Outcome<ParamEdit> edit = parse_param_edit(plugin, params, c.assignment);
+        if (!edit) return edit.failure();
+        values.push_back({frame_of(c.time, sample_rate), edit.value().param.id, edit.value().value});
+    }
+    std::stable_sort(values.begin(), values.end(),
+                     [](const TimedParamValue& a, const TimedParamValue& b) { return a.frame < b.frame; });
+    return values;
+}
+
 tools::Status run_render(const Options& o) {
     tools::Outcome<offline::WavData> input = render_input(o);
     if (!input) return input.failure();
@@ -140,6 +157,9 @@ tools::Status run_render(const Options& o) {
     request.vary_blocks = o.vary_blocks;
     request.trim_latency = o.trim_latency;
     request.notes = schedule_notes(o.notes, rate);
+    tools::Outcome<std::vector<TimedParamValue>> values = schedule_param_values(plugin, o.timed_sets, rate);
+    if (!values) return values.failure();
+    request.param_values = std::move(values).value();
     tools::Outcome<Rendered> rendered = render(plugin, session.value()->host(), request);
     if (!rendered) return rendered.failure();
 

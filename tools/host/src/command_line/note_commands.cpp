@@ -33,6 +33,8 @@ std::optional<uint8_t> parse_key(std::string_view text) {
     return dsp::parse_note_name(text);
 }
 
+}  // namespace
+
 uint64_t frame_of(const NoteTime& time, double sample_rate) {
     const double frames = time.in_seconds ? std::round(time.value * sample_rate) : time.value;
     if (!(frames >= 0.0)) return 0;
@@ -40,7 +42,17 @@ uint64_t frame_of(const NoteTime& time, double sample_rate) {
     return static_cast<uint64_t>(frames);
 }
 
-}  // namespace
+tools::Outcome<TimedSetCommand> parse_timed_set_command(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return tools::fail("--set-at needs TIME:ID=TEXT, got \"" + std::string(text) + "\"");
+    const std::optional<NoteTime> time = parse_time(text.substr(0, colon));
+    if (!time) {
+        return tools::fail("--set-at: \"" + std::string(text.substr(0, colon)) +
+                           "\" is not a time (a sample index, or seconds ending in s)");
+    }
+    return TimedSetCommand{*time, std::string(text.substr(colon + 1))};
+}
 
 tools::Outcome<NoteCommand> parse_note_command(std::string_view text, bool on) {
     const std::string option = on ? "--note-on" : "--note-off";

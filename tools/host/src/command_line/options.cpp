@@ -16,6 +16,9 @@ const char* const k_usage =
     "      --block N          block size (default 512)\n"
     "      --vary-blocks      blocks of pseudo-random sizes from 1 to N\n"
     "      --set ID=TEXT      set a parameter by its text (repeatable)\n"
+    "      --set-at TIME:ID=TEXT\n"
+    "                         set it at TIME (samples, or seconds with an s suffix),\n"
+    "                         as a parameter event inside its block (repeatable)\n"
     "      --state FILE       load a saved state before activation\n"
     "      --note-on TIME:NOTE, --note-off TIME:NOTE\n"
     "                         TIME in samples, or in seconds with an s suffix\n"
@@ -134,6 +137,13 @@ tools::Status set_seed(Options& o, const std::string& text) {
     return tools::Done{};
 }
 
+tools::Status add_timed_set(Options& o, const std::string& text) {
+    tools::Outcome<TimedSetCommand> set = parse_timed_set_command(text);
+    if (!set) return set.failure();
+    o.timed_sets.push_back(set.value());
+    return tools::Done{};
+}
+
 tools::Status add_set(Options& o, const std::string& assignment) {
     o.sets.push_back(assignment);
     return tools::Done{};
@@ -162,6 +172,7 @@ const std::vector<OptionSpec>& option_specs() {
         {"--note-on", true, {Render}, [](Options& o, const std::string& v) { return add_note(o, v, true); }},
         {"--note-off", true, {Render}, [](Options& o, const std::string& v) { return add_note(o, v, false); }},
         {"--set", true, {Render, StateSave, Gui}, add_set},
+        {"--set-at", true, {Render}, add_timed_set},
         {"--state", true, {Render, StateSave, Gui}, set_text(&Options::state)},
         {"--print", false, {StateLoad}, set_flag(&Options::print)},
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},

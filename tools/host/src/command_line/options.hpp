@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> state;
     std::vector<std::string> sets;
     std::vector<NoteCommand> notes;
+    std::vector<TimedSetCommand> timed_sets;
     bool print = false;
     std::optional<std::string> resave;
     GuiOptions gui;

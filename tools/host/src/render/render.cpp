@@ -105,7 +105,7 @@ private:
 
     tools::Status process_block(uint64_t position, uint32_t frames) {
         fill_inputs(position, frames);
-        queue_notes(position, frames);
+        queue_events(position, frames);
         const clap_process_t process{
             static_cast<int64_t>(position), frames, nullptr, inputs_.clap(), outputs_.clap(), 1, 1, events_.clap(),
             output_events_.clap()};
@@ -127,8 +127,14 @@ private:
         }
     }
 
-    void queue_notes(uint64_t position, uint32_t frames) {
+    // The block's parameter values and notes, in time order; at one time the values come first.
+    void queue_events(uint64_t position, uint32_t frames) {
         events_.clear();
+        const std::vector<TimedParamValue>& values = request_.param_values;
+        while (next_value_ < values.size() && values[next_value_].frame < position + frames) {
+            const TimedParamValue& value = values[next_value_++];
+            events_.param_value(static_cast<uint32_t>(value.frame - position), value.param, value.value);
+        }
         const std::vector<NoteEvent>& notes = request_.notes;
         while (next_note_ < notes.size() && notes[next_note_].frame < position + frames) {
             const NoteEvent& note = notes[next_note_++];
@@ -139,6 +145,7 @@ private:
                 events_.note_off(time, note.key);
             }
         }
+        events_.sort_by_time();
     }
 
     void collect_outputs(uint64_t position, uint32_t frames) {
@@ -159,6 +166,7 @@ private:
     tools::InputEvents events_;
     tools::OutputEvents output_events_{tools::OutputEvents::Record::none};
     std::size_t next_note_ = 0;
+    std::size_t next_value_ = 0;
     std::vector<float> output_;
     std::atomic<uint64_t> frames_done_{0};
     double seconds_ = 0.0;

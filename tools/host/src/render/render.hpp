@@ -12,6 +12,13 @@
 
 namespace host {
 
+// A parameter value on the host's scale at a sample position.
+struct TimedParamValue {
+    uint64_t frame = 0;
+    clap_id param = 0;
+    double value = 0.0;
+};
+
 struct RenderRequest {
     std::vector<float> input;  // interleaved, input_channels per frame
     uint32_t input_channels = 1;
@@ -23,6 +30,7 @@ struct RenderRequest {
     // after the input, so that the output lines up with the input.
     bool trim_latency = false;
     std::vector<NoteEvent> notes;
+    std::vector<TimedParamValue> param_values;  // in time order
 };
 
 struct Rendered {

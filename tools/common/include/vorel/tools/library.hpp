@@ -14,6 +14,8 @@ public:
 
     // The address of an exported symbol, or null.
     void* symbol(const char* name) const;
+    // The system's handle of the library (dlopen's or the HMODULE).
+    void* native_handle() const { return handle_.get(); }
 
 private:
     struct Handle;

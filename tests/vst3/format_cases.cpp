@@ -1,0 +1,77 @@
+#include "format_cases.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host_runner.hpp"
+
+namespace format_cases {
+namespace {
+
+constexpr uint32_t k_rate = 48000;
+constexpr std::size_t k_frames = 96000;
+
+// Notes and automation at frames that fall inside blocks of every size used.
+std::vector<std::string> with_events(std::vector<std::string> options) {
+    const std::vector<std::string> events = {
+        "--set",     "source=MIDI",      "--set",      "snap=Off",           "--note-on",  "9600:33",
+        "--note-on", "50001:36",         "--note-off", "50001:33",           "--note-off", "90000:36",
+        "--set-at",  "10001:tilt=-6",    "--set-at",   "30000:between=-12",  "--set-at",   "30001:odd-even=5",
+        "--set-at",  "30001:tilt=3",     "--set-at",   "52345:harmonics=12", "--set-at",   "60000:bypass=On",
+        "--set-at",  "61111:bypass=Off", "--set-at",   "70003:mix=40"};
+    options.insert(options.end(), events.begin(), events.end());
+    return options;
+}
+
+}  // namespace
+
+const std::vector<RenderCase>& render_cases() {
+    static const std::vector<RenderCase> cases = {
+        {"stereo, blocks of 512", with_events({"--stereo", "--block", "512"})},
+        {"stereo, one frame at a time", with_events({"--stereo", "--block", "1"})},
+        {"mono, blocks of 1 to 4096", with_events({"--mono", "--vary-blocks", "--block", "4096"})},
+        {"from a saved state, blocks of 97",
+         {"--stereo", "--block", "97", "--state", "@state", "--set-at", "20000:mix=50"}},
+    };
+    return cases;
+}
+
+std::vector<std::string> state_sets() {
+    return {"--set", "tilt=-2.5 dB/oct", "--set", "between=-9", "--set", "width=35", "--set", "scale=Minor"};
+}
+
+void write_input(const std::filesystem::path& dir) {
+    host_test::write_wav_file(dir / "in.wav", host_test::bass_tone(k_rate, k_frames));
+}
+
+std::filesystem::path state_path(const std::filesystem::path& dir) { return dir / "saved.state"; }
+
+std::vector<std::string> render_arguments(const RenderCase& c, const std::string& plugin,
+                                          const std::filesystem::path& dir, const char* output,
+                                          const PathText& path_text) {
+    std::vector<std::string> arguments = {"render", plugin, path_text(dir / "in.wav"), path_text(dir / output)};
+    for (const std::string& option : c.options)
+        arguments.push_back(option == "@state" ? path_text(state_path(dir)) : option);
+    return arguments;
+}
+
+void expect_same_samples(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const offline::WavData x = host_test::read_wav_file(a);
+    const offline::WavData y = host_test::read_wav_file(b);
+    ASSERT_EQ(x.samples.size(), y.samples.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < x.samples.size(); ++i) differing += x.samples[i] != y.samples[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << differing << " of " << x.samples.size() << " samples differ";
+    // Otherwise the comparison would only show that both delay the input alike.
+    const offline::WavData input = host_test::read_wav_file(a.parent_path() / "in.wav");
+    constexpr std::size_t k_latency = 3224;
+    double change = 0.0;
+    for (std::size_t i = 0; i + k_latency < input.samples.size(); ++i) {
+        const std::size_t at = (i + k_latency) * x.channels;
+        change = std::fmax(change, std::fabs(double{x.samples[at]} - input.samples[i]));
+    }
+    EXPECT_GT(change, 0.05);
+}
+
+}  // namespace format_cases

@@ -1,0 +1,16 @@
+#pragma once
+// Everything of our VST 3 declarations in one include.
+#include "component.hpp"
+#include "controller.hpp"
+#include "events.hpp"
+#include "factory.hpp"
+#include "funknown.hpp"
+#include "host.hpp"
+#include "midi_mapping.hpp"
+#include "parameter_changes.hpp"
+#include "process_context.hpp"
+#include "processor.hpp"
+#include "stream.hpp"
+#include "types.hpp"
+#include "uid.hpp"
+#include "view.hpp"
