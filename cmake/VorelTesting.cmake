@@ -18,10 +18,11 @@
 # leaves cases out).
 #
 # vorel_add_wine_gtest(<name> SOURCES <files...> LIBS <targets...> DEPENDS <targets...>
-#                      [DEFINITIONS <definitions...>])
+#                      [DEFINITIONS <definitions...>] [PLUGIN <path>] [PREFIX <prefix>])
 # A GoogleTest executable that runs the Windows build under Wine (only when
 # VOREL_WINE_TESTS is set). It is told WINE, WINESERVER, WINE_PREFIX and the
-# Windows host and plug-in; its cases need the shared prefix (fixture
+# Windows host and plug-in (vorel.dll, or PLUGIN); its cases, named
+# <prefix><Suite.Case>, need the shared prefix (fixture
 # vorel_wine, set up by the host tests) and take turns in the one Wine session
 # (lock wine_session).
 #
@@ -71,7 +72,10 @@ else()
 endif()
 
 function(vorel_add_wine_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PLUGIN;PREFIX" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  if(NOT ARG_PLUGIN)
+    set(ARG_PLUGIN ${VOREL_WINDOWS_DIR}/vorel.dll)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   add_dependencies(${name} vorel_windows ${ARG_DEPENDS})
@@ -80,13 +84,13 @@ function(vorel_add_wine_gtest name)
     WINESERVER="${VOREL_WINESERVER}"
     WINE_PREFIX="${VOREL_WINE_PREFIX}"
     WINDOWS_HOST_EXE="${VOREL_WINDOWS_DIR}/tools/host/vorel-host.exe"
-    WINDOWS_PLUGIN="${VOREL_WINDOWS_DIR}/vorel.dll"
+    WINDOWS_PLUGIN="${ARG_PLUGIN}"
     ${ARG_DEFINITIONS})
   # Every Wine program of the prefix joins its one session (one wineserver,
   # one desktop process on the display of the run that started it, one
   # foreground window for all): the Wine tests take turns, and each run ends
   # the session before its display goes (host_test::wine_command).
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}"
     PROPERTIES FIXTURES_REQUIRED vorel_wine RESOURCE_LOCK wine_session TIMEOUT 600)
 endfunction()
 
