@@ -50,6 +50,15 @@ TEST(EditorGui, DrawsInAHostWithoutTimers) {
     EXPECT_GE(count_colour(s.shot, 0x090A0B), 10000) << "the canvas well";
 }
 
+// A host that embeds as an XEmbed socket does (GTK hosts, Ardour among them)
+// holds the editor's request to map its window, and maps it only when the
+// window's _XEMBED_INFO asks for it: the editor shows there too.
+TEST(EditorGui, ShowsInAnXEmbedSocket) {
+    const Shown s = show("gui_xembed", {"--xembed", "--frames", "15"});
+    EXPECT_EQ(last_reported_size(s.run.out), "1040 x 650");
+    gui_test::expect_palette_colours(s.shot);
+}
+
 // A scale factor given before the editor opens, or while it is open (the
 // editor then asks the host for its new size): it draws at that scale.
 TEST(EditorGui, TheHostsScaleFactorScalesTheWindow) {

@@ -129,6 +129,17 @@ constexpr std::array<unsigned, 9> k_cursor_shapes{XC_left_ptr,
                                                   XC_hand2,
                                                   XC_X_cursor};
 
+// Tells a host that embeds through the XEmbed protocol (a GTK socket, as in
+// Ardour) that the window wants to be shown: such a host redirects the
+// window's own map request and maps it only when this says so.
+void announce_xembed_mapped(Display* display, Window window) {
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    constexpr long k_protocol_version = 0;
+    constexpr long k_mapped = 1;
+    const long data[2] = {k_protocol_version, k_mapped};
+    XChangeProperty(display, window, info, info, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(data), 2);
+}
+
 }  // namespace
 
 struct NativeWindow::State {
@@ -141,8 +152,8 @@ struct NativeWindow::State {
     std::unique_ptr<GlxContext> gl;
     WindowHandler* handler = nullptr;
     PixelSize size;
-    bool gone = false;    // destroyed with the host's window
-    bool hidden = false;  // unmapped, or fully covered (also when an ancestor is unmapped)
+    bool gone = false;   // destroyed with the host's window
+    bool hidden = true;  // not mapped yet, unmapped, or fully covered (also when an ancestor is unmapped)
     Cursor cursor = Cursor::Arrow;
     std::array<::Cursor, k_cursor_shapes.size()> cursors{};
 
@@ -186,6 +197,7 @@ bool NativeWindow::State::create(Window parent_window) {
         window = None;  // the parent does not exist
         return false;
     }
+    announce_xembed_mapped(display, window);
     XMapWindow(display, window);
     gl = GlxContext::create(display, *visual);
     return gl != nullptr && !trap.failed();

@@ -52,6 +52,8 @@ const char* const k_usage =
     "      --close-window-first  destroy the window before closing the editor\n"
     "      --no-timer-support  offer the plug-in no host timers (main-thread callbacks only)\n"
     "      --no-fd-support    offer the plug-in no file-descriptor support (Linux)\n"
+    "      --xembed           embed as an XEmbed socket does (GTK hosts): the editor's\n"
+    "                         window is mapped only when its _XEMBED_INFO asks (Linux)\n"
     "      --state FILE, --set ID=TEXT  as for render\n"
     "  vorel-host stress PLUGIN [--seconds S] [--seed N] [--gui]\n"
     "      an audio thread processes random blocks, events and samples while the\n"

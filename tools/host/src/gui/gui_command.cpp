@@ -159,8 +159,9 @@ tools::Status GuiRun::open() {
     if (size.width == 0 || size.height == 0) return tools::fail("the editor reports no size");
     const WindowSize window_size = options_.size.value_or(size);
     if (!window_) {
-        tools::Outcome<std::unique_ptr<GuiWindow>> window = GuiWindow::open(
-            std::string(plugin_.descriptor().name) + " - vorel-host", window_size.width, window_size.height);
+        tools::Outcome<std::unique_ptr<GuiWindow>> window =
+            GuiWindow::open(std::string(plugin_.descriptor().name) + " - vorel-host", window_size.width,
+                            window_size.height, options_.xembed);
         if (!window) return window.failure();
         window_ = std::move(window).value();
     } else {

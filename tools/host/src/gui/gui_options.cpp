@@ -141,6 +141,7 @@ tools::Status set_gui_option(GuiOptions& o, std::string_view name, const std::st
     else if (name == "--close-window-first") o.close_window_first = true;
     else if (name == "--no-timer-support") o.timer_support = false;
     else if (name == "--no-fd-support") o.fd_support = false;
+    else if (name == "--xembed") o.xembed = true;
     else return tools::fail("unknown option " + std::string(name));
     return tools::Done{};
 }

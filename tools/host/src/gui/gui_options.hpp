@@ -50,6 +50,7 @@ struct GuiOptions {
     bool close_window_first = false;  // --close-window-first: our window goes before the editor
     bool timer_support = true;        // --no-timer-support: offer the plug-in no host timers
     bool fd_support = true;           // --no-fd-support: offer the plug-in no file-descriptor support
+    bool xembed = false;              // --xembed: map the editor only as the XEmbed protocol says (Linux)
 };
 
 struct GuiOptionName {
@@ -57,7 +58,7 @@ struct GuiOptionName {
     bool takes_value;
 };
 
-inline constexpr std::array<GuiOptionName, 17> k_gui_option_names{{
+inline constexpr std::array<GuiOptionName, 18> k_gui_option_names{{
     {"--input", true},
     {"--screenshot", true},
     {"--frames", true},
@@ -75,6 +76,7 @@ inline constexpr std::array<GuiOptionName, 17> k_gui_option_names{{
     {"--close-window-first", false},
     {"--no-timer-support", false},
     {"--no-fd-support", false},
+    {"--xembed", false},
 }};
 
 // Sets the option `name` (one of k_gui_option_names) from its value.

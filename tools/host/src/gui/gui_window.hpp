@@ -27,8 +27,12 @@ public:
     // The gui extension's name of the window API: "x11" or "win32".
     static const char* api();
 
-    // A visible window whose client area is width x height pixels.
-    static tools::Outcome<std::unique_ptr<GuiWindow>> open(const std::string& title, uint32_t width, uint32_t height);
+    // A visible window whose client area is width x height pixels. With
+    // `xembed` (X11 only) it embeds as an XEmbed socket does: the editor's
+    // request to map its window is held, and the window mapped only when its
+    // _XEMBED_INFO property asks for it.
+    static tools::Outcome<std::unique_ptr<GuiWindow>> open(const std::string& title, uint32_t width, uint32_t height,
+                                                           bool xembed = false);
     ~GuiWindow();
     GuiWindow(const GuiWindow&) = delete;
     GuiWindow& operator=(const GuiWindow&) = delete;

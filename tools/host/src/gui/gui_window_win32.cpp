@@ -86,7 +86,8 @@ struct GuiWindow::State {
 
 const char* GuiWindow::api() { return clap_abi::k_window_api_win32; }
 
-tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
+tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height,
+                                                           bool /*xembed: X11 only*/) {
     if (!register_class()) return tools::fail("cannot register the host's window class");
     auto state = std::make_unique<State>();
     const SIZE outer = outer_size(width, height);

@@ -29,6 +29,7 @@ struct GuiWindow::State {
     Display* display = nullptr;
     Window window = None;
     Atom delete_message = None;
+    Atom xembed_info = None;  // with --xembed: the editor's map requests come to us
     bool closed = false;
     bool button_held = false;  // by send_pointer
 
@@ -38,6 +39,7 @@ struct GuiWindow::State {
     }
     void wait_until_mapped();
     void handle(const XEvent& event);
+    bool asks_to_be_mapped(Window client) const;
     Window editor_window() const;
     template <class PointerEvent>
     void fill(PointerEvent& event, Window editor, int x, int y, int type) const;
@@ -45,7 +47,8 @@ struct GuiWindow::State {
 
 const char* GuiWindow::api() { return clap_abi::k_window_api_x11; }
 
-tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height) {
+tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& title, uint32_t width, uint32_t height,
+                                                           bool xembed) {
     auto state = std::make_unique<State>();
     state->display = XOpenDisplay(nullptr);
     if (state->display == nullptr) return tools::fail("cannot open the X display (is DISPLAY set?)");
@@ -57,6 +60,10 @@ tools::Outcome<std::unique_ptr<GuiWindow>> GuiWindow::open(const std::string& ti
     XSelectInput(d, state->window, StructureNotifyMask);
     XMapWindow(d, state->window);
     state->wait_until_mapped();
+    if (xembed) {
+        state->xembed_info = XInternAtom(d, "_XEMBED_INFO", False);
+        XSelectInput(d, state->window, StructureNotifyMask | SubstructureRedirectMask);
+    }
     XSetInputFocus(d, state->window, RevertToParent, CurrentTime);  // as a DAW's window has it
     XSync(d, False);
     return std::unique_ptr<GuiWindow>(new GuiWindow(std::move(state)));
@@ -119,6 +126,25 @@ std::string GuiWindow::keyboard_focus() const {
 
 void GuiWindow::State::handle(const XEvent& event) {
     if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == delete_message) closed = true;
+    if (event.type == MapRequest && asks_to_be_mapped(event.xmaprequest.window)) {
+        XMapWindow(display, event.xmaprequest.window);
+    }
+}
+
+// The XEmbed flag XEMBED_MAPPED, the second word of _XEMBED_INFO.
+bool GuiWindow::State::asks_to_be_mapped(Window client) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int read = XGetWindowProperty(display, client, xembed_info, 0, 2, False, xembed_info, &type, &format, &count,
+                                        &after, &data);
+    bool mapped = false;
+    if (read == Success && data != nullptr && format == 32 && count == 2) {
+        mapped = (reinterpret_cast<const long*>(data)[1] & 1) != 0;
+    }
+    if (data != nullptr) XFree(data);
+    return mapped;
 }
 
 bool GuiWindow::closed() const { return state_->closed; }
