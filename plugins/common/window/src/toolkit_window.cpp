@@ -99,6 +99,7 @@ std::optional<ui::FrameRequest> ToolkitWindow::draw(ui::FrameClient& client, dou
     io.DisplaySize = ImVec2(static_cast<float>(pixels.width) / s, static_cast<float>(pixels.height) / s);
     io.DisplayFramebufferScale = ImVec2(s, s);
     io.DeltaTime = seconds_since_last_frame(now);
+    const bool had_input = !input_.empty();
     const bool input_left = input_.apply(io, s);
 
     follow_scale(client, s);
@@ -111,7 +112,7 @@ std::optional<ui::FrameRequest> ToolkitWindow::draw(ui::FrameClient& client, dou
     native_->set_cursor(cursor_of(ImGui::GetMouseCursor()));
     follow_keyboard();
     last_frame_ = now;
-    schedule_next(now, request);
+    schedule_next(now, Clock::now(), request, had_input);
     if (input_left) native_->request_draw();
     return request;
 }
@@ -143,9 +144,15 @@ float ToolkitWindow::seconds_since_last_frame(Clock::time_point now) const {
     return std::max(std::chrono::duration<float>(now - *last_frame_).count(), k_shortest_frame_seconds);
 }
 
-void ToolkitWindow::schedule_next(Clock::time_point now, const ui::FrameRequest& request) {
+// A frame without input that was slower than the pace asked for (software
+// OpenGL on a busy machine) is followed by a pause at least as long as it
+// took, so the host's own windows keep at least half of the thread they share
+// with the editor. Frames that take in the user's input keep their pace.
+void ToolkitWindow::schedule_next(Clock::time_point start, Clock::time_point end, const ui::FrameRequest& request,
+                                  bool had_input) {
     const auto asked = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(request.redraw_after_ns));
-    next_frame_ = now + std::min(asked, Clock::duration(k_longest_frame_gap));
+    next_frame_ = start + std::min(asked, Clock::duration(k_longest_frame_gap));
+    if (!had_input) next_frame_ = std::max(next_frame_, end + (end - start));
 }
 
 }  // namespace window

@@ -42,7 +42,7 @@ public:
 private:
     ToolkitWindow(std::unique_ptr<NativeWindow> native, ImGuiContext* context);
     float seconds_since_last_frame(Clock::time_point now) const;
-    void schedule_next(Clock::time_point now, const ui::FrameRequest& request);
+    void schedule_next(Clock::time_point start, Clock::time_point end, const ui::FrameRequest& request, bool had_input);
     void follow_scale(ui::FrameClient& client, float scale);
     void follow_keyboard();
 
