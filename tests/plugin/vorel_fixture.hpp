@@ -33,6 +33,7 @@ inline constexpr clap_id output = 1141971201;
 inline constexpr clap_id harmonics = 1727365094;
 inline constexpr clap_id snap = 3534794;
 inline constexpr clap_id bypass = 773352680;
+inline constexpr clap_id detect = 812263075;
 }  // namespace ids
 
 class ShellTest : public ::testing::Test {
