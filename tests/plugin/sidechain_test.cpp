@@ -211,5 +211,20 @@ TEST_F(ShellTest, SendsAMidiLineOneLookaheadLater) {
     }
 }
 
+// A state load while active replaces the engine; the note it left sounding is
+// released at the start of the next block, so no note hangs on a synth.
+TEST_F(ShellTest, ALoadWhileActiveReleasesTheNoteLeftSounding) {
+    prepare(plugin, {{ids::source, k_source_midi}});
+    const Rendered before = render(plugin, std::vector<float>(8000, 0.0f), nullptr, {{0, 40, true}});
+    ASSERT_EQ(before.notes.size(), 1u);
+    EXPECT_EQ(before.notes[0].frame, k_latency);
+    ASSERT_TRUE(plugin.load(plugin.save()));
+    const Rendered after = render(plugin, std::vector<float>(k_block, 0.0f), nullptr);
+    ASSERT_EQ(after.notes.size(), 1u);
+    EXPECT_EQ(after.notes[0].frame, 0u);
+    EXPECT_EQ(after.notes[0].key, 40);
+    EXPECT_FALSE(after.notes[0].on);
+}
+
 }  // namespace
 }  // namespace vorel_test

@@ -67,6 +67,7 @@ std::unique_ptr<framework::Activation> VorelPlugin::initialize(const framework::
 std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<framework::Activation> activation,
                                                            bool was_reset) {
     auto& next = static_cast<EngineActivation&>(*activation);
+    if (engine_ != nullptr && engine_->sounding_note() >= 0) orphaned_note_ = engine_->sounding_note();
     engine_ = &next.engine;
     last_gains_ = next.gains;
     snapshot_interval_ = next.snapshot_interval;
@@ -82,6 +83,10 @@ void VorelPlugin::reset() {
 }
 
 clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework::NoteEvents& events) {
+    if (orphaned_note_ >= 0) {
+        static_cast<void>(events.send(false, static_cast<uint8_t>(orphaned_note_), 0));
+        orphaned_note_ = -1;
+    }
     if (!engine_) return clap_abi::process_continue_if_not_quiet;
     if (block.channels.empty()) return clap_abi::process_continue;
 

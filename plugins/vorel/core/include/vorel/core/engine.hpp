@@ -96,6 +96,8 @@ public:
     EngineSnapshot snapshot() const;
     // The lookahead L in samples.
     uint32_t latency() const;
+    // The note a NoteListener was last told on and not yet off, -1 for none.
+    int16_t sounding_note() const { return told_note_; }
 
     float sample_rate() const;
     unsigned channels() const;
