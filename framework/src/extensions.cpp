@@ -34,20 +34,33 @@ Result guarded(Call call, Result on_failure) {
 
 // ---- audio ports and layouts
 
-uint32_t audio_ports_count(const clap_plugin_t*, bool) { return 1; }
+// Inputs: the main input, then the sidechain when the plug-in has one.
+uint32_t input_port_count(const Definition& definition) { return definition.sidechain_name != nullptr ? 2 : 1; }
+
+uint32_t audio_ports_count(const clap_plugin_t* plugin, bool is_input) {
+    return is_input ? input_port_count(self(plugin).definition()) : 1;
+}
 
 bool audio_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_audio_port_info_t* info) {
-    if (index != 0 || info == nullptr) return false;
     const Instance& instance = self(plugin);
+    if (info == nullptr || index >= audio_ports_count(plugin, is_input)) return false;
     const AudioLayout& layout = instance.layout();
     constexpr clap_id k_input_id = 0;
     constexpr clap_id k_output_id = 1;
+    constexpr clap_id k_sidechain_id = 2;
+    info->channel_count = layout.channels;
+    info->port_type = layout.port_type;
+    if (index == 1) {
+        info->id = k_sidechain_id;
+        copy_text(info->name, sizeof info->name, instance.definition().sidechain_name);
+        info->flags = 0;
+        info->in_place_pair = clap_abi::k_invalid_id;
+        return true;
+    }
     info->id = is_input ? k_input_id : k_output_id;
     copy_text(info->name, sizeof info->name,
               is_input ? instance.definition().input_port_name : instance.definition().output_port_name);
     info->flags = clap_abi::audio_port_is_main;
-    info->channel_count = layout.channels;
-    info->port_type = layout.port_type;
     info->in_place_pair = is_input ? k_output_id : k_input_id;
     return true;
 }
@@ -64,7 +77,7 @@ bool layouts_get(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_c
     const AudioLayout& layout = layouts[index];
     config->id = layout.id;
     copy_text(config->name, sizeof config->name, layout.name);
-    config->input_port_count = 1;
+    config->input_port_count = input_port_count(self(plugin).definition());
     config->output_port_count = 1;
     config->has_main_input = true;
     config->main_input_channel_count = layout.channels;
@@ -81,14 +94,24 @@ constexpr clap_plugin_audio_ports_config_t k_audio_ports_config{layouts_count, l
 
 // ---- note ports
 
-uint32_t note_ports_count(const clap_plugin_t*, bool is_input) { return is_input ? 1 : 0; }
+// The note input (id 0) and, for a plug-in that has one, the note output (id 1).
+const char* note_port_name(const clap_plugin_t* plugin, bool is_input) {
+    const Definition& definition = self(plugin).definition();
+    return is_input ? definition.note_input_name : definition.note_output_name;
+}
+
+uint32_t note_ports_count(const clap_plugin_t* plugin, bool is_input) {
+    return note_port_name(plugin, is_input) != nullptr ? 1 : 0;
+}
 
 bool note_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info) {
-    if (index != 0 || !is_input || info == nullptr) return false;
-    info->id = 0;
-    info->supported_dialects = clap_abi::note_dialect_clap | clap_abi::note_dialect_midi;
+    const char* name = note_port_name(plugin, is_input);
+    if (index != 0 || name == nullptr || info == nullptr) return false;
+    info->id = is_input ? 0 : 1;
+    info->supported_dialects =
+        is_input ? clap_abi::note_dialect_clap | clap_abi::note_dialect_midi : clap_abi::note_dialect_clap;
     info->preferred_dialect = clap_abi::note_dialect_clap;
-    copy_text(info->name, sizeof info->name, self(plugin).definition().note_input_name);
+    copy_text(info->name, sizeof info->name, name);
     return true;
 }
 
@@ -327,7 +350,8 @@ const void* Instance::extension(const char* id) const {
     if (id == nullptr) return nullptr;
     if (same(id, clap_abi::k_ext_audio_ports)) return &k_audio_ports;
     if (same(id, clap_abi::k_ext_audio_ports_config)) return &k_audio_ports_config;
-    if (same(id, clap_abi::k_ext_note_ports) && definition_.note_input_name != nullptr) return &k_note_ports;
+    const bool note_ports = definition_.note_input_name != nullptr || definition_.note_output_name != nullptr;
+    if (same(id, clap_abi::k_ext_note_ports) && note_ports) return &k_note_ports;
     if (same(id, clap_abi::k_ext_params)) return &k_params;
     if (same(id, clap_abi::k_ext_state)) return &k_state;
     if (same(id, clap_abi::k_ext_latency)) return &k_latency;

@@ -20,6 +20,19 @@ bool usable_output(const clap_process_t& process) {
     return std::all_of(out.data32, out.data32 + out.channel_count, [](float* c) { return c != nullptr; });
 }
 
+// The sidechain input's channels from `start` on: empty unless the host
+// connects a second input with at least one channel, none of them missing.
+std::size_t sidechain_channels(const clap_process_t& process, uint32_t start,
+                               std::array<const float*, k_max_channels>& channels) {
+    if (process.audio_inputs_count < 2 || process.audio_inputs == nullptr) return 0;
+    const clap_audio_buffer_t& side = process.audio_inputs[1];
+    if (side.data32 == nullptr || side.channel_count == 0) return 0;
+    if (!std::all_of(side.data32, side.data32 + side.channel_count, [](float* c) { return c != nullptr; })) return 0;
+    const std::size_t count = std::min<std::size_t>(side.channel_count, k_max_channels);
+    for (std::size_t c = 0; c < count; ++c) channels[c] = side.data32[c] + start;
+    return count;
+}
+
 }  // namespace
 
 const clap_plugin_t* create_instance(const Definition& definition, const clap_host_t* host, const char* plugin_id) {
@@ -185,8 +198,13 @@ clap_process_status Instance::run_piece(const clap_process_t& process, uint32_t 
         channel_count = std::min<std::size_t>(out.channel_count, k_max_channels);
         for (std::size_t c = 0; c < channel_count; ++c) channels[c] = out.data32[c] + start;
     }
-    AudioBlock block{std::span<float* const>(channels.data(), channel_count), end - start};
-    NoteEvents events(process.in_events, first_event, end_event, start);
+    std::array<const float*, k_max_channels> sidechain{};
+    const std::size_t sidechain_count =
+        definition_.sidechain_name != nullptr ? sidechain_channels(process, start, sidechain) : 0;
+    AudioBlock block{std::span<float* const>(channels.data(), channel_count), end - start,
+                     std::span<const float* const>(sidechain.data(), sidechain_count)};
+    NoteEvents events(process.in_events, first_event, end_event, start,
+                      definition_.note_output_name != nullptr ? process.out_events : nullptr);
     const clap_process_status status = plugin_object_->process(block, events);
     hand_over_edits(process.out_events, start);
     return status;

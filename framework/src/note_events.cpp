@@ -1,5 +1,7 @@
 #include "framework/note_events.hpp"
 
+#include <algorithm>
+
 #include "read_event.hpp"
 
 namespace framework {
@@ -67,6 +69,20 @@ std::optional<NoteEvent> NoteEvents::next() {
         return event;
     }
     return std::nullopt;
+}
+
+bool NoteEvents::send(bool on, uint8_t key, uint32_t timing) const {
+    if (out_ == nullptr) return false;
+    const clap_event_note_t note{
+        {sizeof(clap_event_note_t), piece_start_ + timing, clap_abi::k_core_event_space,
+         on ? clap_abi::event_note_on : clap_abi::event_note_off, 0},
+        -1,
+        0,
+        0,
+        static_cast<int16_t>(std::min<uint8_t>(key, k_highest_key)),
+        on ? 1.0 : 0.0,
+    };
+    return out_->try_push(out_, &note.header);
 }
 
 }  // namespace framework

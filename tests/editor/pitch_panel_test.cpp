@@ -54,6 +54,30 @@ TEST_F(EditorPitchPanel, DetailButtonTexts) {
         {Source::Audio, {false, Scale::Off, 29}, "KEY OFF"},
     };
     for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch), c.text);
+    EXPECT_EQ(detail_text(Source::Audio, {false, Scale::Off, 29}, Detect::Sidechain), "SC KEY OFF");
+    EXPECT_EQ(detail_text(Source::Note, {false, Scale::Off, 29}, Detect::Sidechain), "SC F1");
+}
+
+TEST_F(EditorPitchPanel, ThePopupChoosesTheInputDetectionListensTo) {
+    open_popup();
+    press_item("SIDECHAIN");
+    EXPECT_EQ(harness.params().get<ParamId::detect>().value(), 1);
+    EXPECT_EQ(describe(harness.take_edits(), harness.params()),
+              (std::vector<std::string>{"begin detect", "set detect 1", "end detect"}));
+}
+
+// Left of the caption, while the engine reports detecting from a sidechain it does not get.
+TEST_F(EditorPitchPanel, SaysSoWhileNoSidechainIsConnected) {
+    EXPECT_FALSE(harness.has_item("NO SIDECHAIN"));
+    EngineSnapshot missing;
+    missing.sidechain_missing = true;
+    harness.snapshots().publish(missing);
+    harness.frame();
+    ASSERT_TRUE(harness.has_item("NO SIDECHAIN"));
+    EXPECT_LT(harness.item("NO SIDECHAIN").max.x, harness.item("AUDIO").min.x);
+    harness.snapshots().publish(EngineSnapshot{});
+    harness.frame();
+    EXPECT_FALSE(harness.has_item("NO SIDECHAIN"));
 }
 
 TEST_F(EditorPitchPanel, OctaveButtonsStayBetweenC0AndC5) {

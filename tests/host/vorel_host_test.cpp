@@ -23,20 +23,23 @@ TEST(VorelHost, InfoShowsDescriptorPortsLatencyAndParameters) {
         "version: \"" VOREL_VERSION "\"",
         "description: \"EQ the harmonics of the played note: a cut on harmonic 3 stays on harmonic 3\"",
         "features: \"audio-effect\", \"equalizer\", \"stereo\", \"mono\"",
-        "id 0 \"Stereo\": 1 input port, 1 output port, main input 2 channels (stereo)",
-        "id 1 \"Mono\": 1 input port, 1 output port, main input 1 channel (mono)",
+        "id 0 \"Stereo\": 2 input ports, 1 output port, main input 2 channels (stereo)",
+        "id 1 \"Mono\": 2 input ports, 1 output port, main input 1 channel (mono)",
         "input 0: id 0 \"Input\", 2 channels (stereo), flags main, in-place pair 1",
+        "input 1: id 2 \"Sidechain\", 2 channels (stereo), flags -, in-place pair none",
         "output 0: id 1 \"Output\", 2 channels (stereo), flags main, in-place pair 0",
         "input 0: id 0 \"Note Input\", dialects clap,midi, preferred clap",
+        "output 0: id 1 \"Note Output\", dialects clap, preferred clap",
         "44100 Hz: 2961 samples",
         "48000 Hz: 3224 samples",
-        "parameters: 15",
+        "parameters: 16",
     };
     for (const char* line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // Parameter rows: CLAP id, name, and the default shown by the plug-in's own text.
     const std::vector<std::vector<std::string>> rows = {
         {"1250977819", "Pitch source", "Audio"}, {"3387378", "Note", "F1"},  {"3560125", "Tilt", "0 dB/oct"},
         {"3165387", "Gate", "-42 dB"},           {"108124", "Mix", "100 %"}, {"773352680", "Bypass", "Off"},
+        {"812263075", "Detect from", "Main"},
     };
     for (const auto& row : rows) {
         const std::regex line(" " + row[0] + " +" + row[1] + " .* " + row[2] + "  ");
@@ -112,6 +115,54 @@ TEST(VorelHost, StateRoundTripIsByteIdentical) {
                   .exit_code,
               0);
     EXPECT_EQ(host_test::file_bytes(dir / "s.wav"), host_test::file_bytes(dir / "t.wav"));
+}
+
+std::string text_of(const std::filesystem::path& path) {
+    const std::vector<uint8_t> bytes = host_test::file_bytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Silence on the main input and a tone on the sidechain: detecting from the
+// sidechain finds the tone's note (A1), detecting from the main input nothing.
+TEST(VorelHost, RendersASidechainFileAndListsTheNotesSent) {
+    const auto dir = host_test::work_dir("vorel_sidechain");
+    host_test::write_wav_file(dir / "main.wav", host_test::silence(1, 48000, 48000));
+    host_test::write_wav_file(dir / "side.wav", host_test::bass_tone(48000, 48000));
+    for (const bool from_side : {true, false}) {
+        const host_test::Run r =
+            run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "main.wav").string(), (dir / "out.wav").string(),
+                 "--sidechain", (dir / "side.wav").string(), "--set", from_side ? "detect=Sidechain" : "detect=Main",
+                 "--notes-out", (dir / "notes.txt").string()});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string notes = text_of(dir / "notes.txt");
+        if (from_side) {
+            EXPECT_TRUE(std::regex_search(notes, std::regex("^[0-9]+ on 33 A1\n"))) << notes;
+        } else {
+            EXPECT_EQ(notes, "");
+        }
+    }
+}
+
+// A MIDI line comes out one lookahead later, in a standard MIDI file whose
+// ticks are sample frames at 48 kHz (24000 a beat at 120 beats a minute).
+TEST(VorelHost, WritesTheNotesSentAsAStandardMidiFile) {
+    const auto dir = host_test::work_dir("vorel_notes_out");
+    host_test::write_wav_file(dir / "in.wav", host_test::silence(1, 48000, 30000));
+    const host_test::Run r =
+        run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, (dir / "in.wav").string(), (dir / "out.wav").string(), "--set",
+             "source=MIDI", "--note-on", "1000:E2", "--note-off", "20000:E2", "--notes-out",
+             (dir / "line.mid").string(), "--block", "333"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<uint8_t> expected = {
+        'M',  'T',  'h',  'd',  0,    0,    0,    6,
+        0,    0,    0,    1,    0x5D, 0xC0,            // format 0, one track, 24000 ticks a beat
+        'M',  'T',  'r',  'k',  0,    0,    0,    22,  // the track's length
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,      // tempo: 500000 microseconds a beat
+        0xA1, 0x00, 0x90, 40,   127,                   // 4224 frames (1000 + 3224): E2 on
+        0x81, 0x94, 0x38, 0x80, 40,   0,               // 19000 frames later: E2 off
+        0x00, 0xFF, 0x2F, 0x00,                        // end of track
+    };
+    EXPECT_EQ(host_test::file_bytes(dir / "line.mid"), expected);
 }
 
 TEST(VorelHost, PlugInRefusals) {

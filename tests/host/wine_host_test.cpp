@@ -29,7 +29,8 @@ TEST(WineHost, InfoListsThePlugIn) {
     const host_test::Run r = run_windows({"info", windows_path(WINDOWS_PLUGIN)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"" VOREL_VERSION "\"",
-                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
+                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "parameters: 16", "0 dB/oct",
+                             "input 1: id 2 \"Sidechain\"", "output 0: id 1 \"Note Output\""}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
 }
@@ -124,6 +125,48 @@ TEST(WineHost, RenderMatchesLinuxBitForBit) {
             }
             EXPECT_GT(change, 0.05) << c.name;
         }
+    }
+}
+
+// Detection from a sidechain file, and the notes sent, written as a MIDI file
+// and as text: the same bytes from both builds.
+TEST(WineHost, SidechainRenderAndNotesSentMatchLinux) {
+    const auto dir = host_test::work_dir("wine_sidechain");
+    host_test::write_wav_file(dir / "main.wav", host_test::silence(1, 48000, 96000));
+    host_test::write_wav_file(dir / "side.wav", host_test::bass_tone(48000, 96000));
+    const std::vector<std::string> options = {"--set", "detect=Sidechain", "--set", "tilt=-6"};
+    for (const char* notes : {"notes.mid", "notes.txt"}) {
+        const std::string win_notes = std::string("win-") + notes;
+        const std::string linux_notes = std::string("linux-") + notes;
+        std::vector<std::string> windows = {"render",
+                                            windows_path(WINDOWS_PLUGIN),
+                                            windows_path(dir / "main.wav"),
+                                            windows_path(dir / "win.wav"),
+                                            "--sidechain",
+                                            windows_path(dir / "side.wav"),
+                                            "--notes-out",
+                                            windows_path(dir / win_notes)};
+        std::vector<std::string> linux = {"render",
+                                          VOREL_PLUGIN,
+                                          (dir / "main.wav").string(),
+                                          (dir / "linux.wav").string(),
+                                          "--sidechain",
+                                          (dir / "side.wav").string(),
+                                          "--notes-out",
+                                          (dir / linux_notes).string()};
+        windows.insert(windows.end(), options.begin(), options.end());
+        linux.insert(linux.end(), options.begin(), options.end());
+        const host_test::Run w = run_windows(windows);
+        ASSERT_EQ(w.exit_code, 0) << w.err;
+        const host_test::Run l = run_linux(linux);
+        ASSERT_EQ(l.exit_code, 0) << l.err;
+        EXPECT_EQ(host_test::file_bytes(dir / "win.wav"), host_test::file_bytes(dir / "linux.wav")) << notes;
+        const std::vector<uint8_t> sent = host_test::file_bytes(dir / linux_notes);
+        // The tone (A1) was heard on the sidechain and its note sent.
+        if (std::string(notes) == "notes.txt") {
+            EXPECT_NE(std::string(sent.begin(), sent.end()).find(" on 33 A1\n"), std::string::npos);
+        }
+        EXPECT_EQ(host_test::file_bytes(dir / win_notes), sent) << notes;
     }
 }
 

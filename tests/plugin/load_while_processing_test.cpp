@@ -24,6 +24,7 @@ std::string preset(int i) {
     gains += "]";
     return R"({"version":")" VOREL_VERSION
            R"(","params":{"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},)"
+           R"("detect":{"string":"main"},)"
            R"("gate":{"f32":-42.0},"harmonics":{"i32":)" +
            std::to_string(8 + i % 25) +
            R"(},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},"output":{"f32":0.0},)"

@@ -1,4 +1,5 @@
-// Audio layouts, audio ports and the note port.
+// Audio layouts, audio ports (main input and output, and the sidechain) and
+// the note ports.
 #include "vorel_fixture.hpp"
 
 namespace vorel_test {
@@ -22,7 +23,7 @@ TEST_F(ShellTest, OffersStereoThenMono) {
         const Layout& expected = k_layouts[i];
         EXPECT_EQ(config.id, expected.id);
         EXPECT_STREQ(config.name, expected.name);
-        EXPECT_EQ(config.input_port_count, 1u);
+        EXPECT_EQ(config.input_port_count, k_sidechain_and_note_output ? 2u : 1u);  // the main input, the sidechain
         EXPECT_EQ(config.output_port_count, 1u);
         EXPECT_TRUE(config.has_main_input);
         EXPECT_EQ(config.main_input_channel_count, expected.channels);
@@ -41,7 +42,8 @@ TEST_F(ShellTest, PortsFollowTheSelectedLayout) {
     for (const Layout& layout : {k_layouts[1], k_layouts[0]}) {
         ASSERT_TRUE(configs->select(plugin.clap(), layout.id));
         for (bool input : {true, false}) {
-            ASSERT_EQ(ports->count(plugin.clap(), input), 1u);
+            const uint32_t count = input && k_sidechain_and_note_output ? 2 : 1;
+            ASSERT_EQ(ports->count(plugin.clap(), input), count);
             clap_audio_port_info_t info{};
             ASSERT_TRUE(ports->get(plugin.clap(), 0, input, &info));
             EXPECT_EQ(info.id, input ? 0u : 1u);
@@ -50,8 +52,17 @@ TEST_F(ShellTest, PortsFollowTheSelectedLayout) {
             EXPECT_EQ(info.channel_count, layout.channels);
             EXPECT_STREQ(info.port_type, layout.port_type);
             EXPECT_EQ(info.in_place_pair, input ? 1u : 0u);
-            EXPECT_FALSE(ports->get(plugin.clap(), 1, input, &info));
+            EXPECT_FALSE(ports->get(plugin.clap(), count, input, &info));
         }
+        if (!k_sidechain_and_note_output) continue;
+        clap_audio_port_info_t side{};
+        ASSERT_TRUE(ports->get(plugin.clap(), 1, true, &side));
+        EXPECT_EQ(side.id, 2u);
+        EXPECT_STREQ(side.name, "Sidechain");
+        EXPECT_EQ(side.flags, 0u);  // not main
+        EXPECT_EQ(side.channel_count, layout.channels);
+        EXPECT_STREQ(side.port_type, layout.port_type);
+        EXPECT_EQ(side.in_place_pair, clap_abi::k_invalid_id);
     }
 }
 
@@ -68,18 +79,24 @@ TEST_F(ShellTest, SelectsALayoutOnlyWhileInactive) {
     EXPECT_EQ(info.channel_count, 1u);
 }
 
-TEST_F(ShellTest, HasOneNoteInputSpeakingClapAndMidi) {
+TEST_F(ShellTest, HasANoteInputSpeakingClapAndMidiAndANoteOutputSpeakingClap) {
     const auto* notes = plugin.extension<clap_plugin_note_ports_t>("clap.note-ports");
     EXPECT_EQ(notes->count(plugin.clap(), true), 1u);
-    EXPECT_EQ(notes->count(plugin.clap(), false), 0u);
+    EXPECT_EQ(notes->count(plugin.clap(), false), k_sidechain_and_note_output ? 1u : 0u);
     clap_note_port_info_t info{};
     ASSERT_TRUE(notes->get(plugin.clap(), 0, true, &info));
     EXPECT_EQ(info.id, 0u);
     EXPECT_EQ(info.supported_dialects, clap_abi::note_dialect_clap | clap_abi::note_dialect_midi);
     EXPECT_EQ(info.preferred_dialect, clap_abi::note_dialect_clap);
     EXPECT_STREQ(info.name, "Note Input");
-    EXPECT_FALSE(notes->get(plugin.clap(), 0, false, &info));
     EXPECT_FALSE(notes->get(plugin.clap(), 1, true, &info));
+    if (!k_sidechain_and_note_output) return;
+    ASSERT_TRUE(notes->get(plugin.clap(), 0, false, &info));
+    EXPECT_EQ(info.id, 1u);
+    EXPECT_EQ(info.supported_dialects, clap_abi::note_dialect_clap);
+    EXPECT_EQ(info.preferred_dialect, clap_abi::note_dialect_clap);
+    EXPECT_STREQ(info.name, "Note Output");
+    EXPECT_FALSE(notes->get(plugin.clap(), 1, false, &info));
 }
 
 }  // namespace

@@ -77,9 +77,11 @@ constexpr uint32_t k_block = 64;
 class AudioThread {
 public:
     explicit AudioThread(const clap_plugin_t* plugin) : plugin_(plugin) {
-        const clap_id automated[] = {ids::tilt, ids::odd_even, ids::width, ids::harmonics, ids::source, ids::mix};
+        const clap_id automated[] = {ids::tilt,   ids::odd_even, ids::width, ids::harmonics,
+                                     ids::source, ids::mix,      ids::detect};
         for (std::size_t b = 0; b < events_.size(); ++b) {
-            events_[b].param_value(static_cast<uint32_t>(b * 7) % k_block, automated[b % 6], (b % 5) / 4.0);
+            events_[b].param_value(static_cast<uint32_t>(b * 7) % k_block, automated[b % std::size(automated)],
+                                   (b % 5) / 4.0);
             if (b % 4 == 0) events_[b].note_on(3, static_cast<int16_t>(28 + b % 12), 0.8);
             if (b % 4 == 2) events_[b].note_off(9, static_cast<int16_t>(28 + (b - 2) % 12));
             if (b % 8 == 5) events_[b].transport(32);
@@ -112,9 +114,11 @@ private:
     void run() {
         call([&] { plugin_->start_processing(plugin_); });
         std::vector<float> in_left(k_block), in_right(k_block), out_left(k_block), out_right(k_block);
+        std::vector<float> side(k_block);
         float* inputs[] = {in_left.data(), in_right.data()};
+        float* sidechain[] = {side.data()};  // mono into the stereo layout
         float* outputs[] = {out_left.data(), out_right.data()};
-        const clap_audio_buffer_t in{inputs, nullptr, 2, 0, 0};
+        const clap_audio_buffer_t in[] = {{inputs, nullptr, 2, 0, 0}, {sidechain, nullptr, 1, 0, 0}};
         clap_audio_buffer_t out{outputs, nullptr, 2, 0, 0};
         const auto* params = static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, "clap.params"));
         uint64_t frame = 0;
@@ -127,9 +131,13 @@ private:
             }
             for (uint32_t i = 0; i < k_block; ++i, ++frame) {
                 in_left[i] = in_right[i] = 0.4f * std::sin(0.0072f * static_cast<float>(frame % 8731));
+                side[i] = 0.5f * std::sin(0.0036f * static_cast<float>(frame % 8731));
             }
             const tools::InputEvents& events = events_[b % events_.size()];
-            const clap_process_t process{-1, k_block, nullptr, &in, &out, 1, 1, events.clap(), out_events_.clap()};
+            // A sidechain that comes and goes.
+            const uint32_t inputs_connected = b % 300 < 150 ? 2 : 1;
+            const clap_process_t process{-1, k_block,       nullptr,           in, &out, inputs_connected,
+                                         1,  events.clap(), out_events_.clap()};
             call([&] { plugin_->process(plugin_, &process); });
             if (b % 97 == 0) call([&] { params->flush(plugin_, events.clap(), out_events_.clap()); });
             if (b % 211 == 0) call([&] { plugin_->reset(plugin_); });

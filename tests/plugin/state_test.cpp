@@ -21,7 +21,8 @@ std::string zeros_json(int count) {
 }
 
 const std::string k_default_params =
-    R"({"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},"gate":{"f32":-42.0},)"
+    R"({"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},"detect":{"string":"main"},)"
+    R"("gate":{"f32":-42.0},)"
     R"("harmonics":{"i32":24},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},)"
     R"("output":{"f32":0.0},"scale":{"string":"free"},"smooth":{"f32":10.0},"snap":{"bool":true},)"
     R"("source":{"string":"audio"},"tilt":{"f32":0.0},"width":{"f32":20.0}})";
@@ -54,7 +55,7 @@ TEST_F(ShellTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
 const std::string k_custom_document =
     R"({"version":")" VOREL_VERSION
     R"(","params":{"bends":{"bool":true},"between":{"f32":-7.25},"bypass":{"bool":true},)"
-    R"("gate":{"f32":-55.5},"harmonics":{"i32":11},"mix":{"f32":33.3},"note":{"i32":40},)"
+    R"("detect":{"string":"sidechain"},"gate":{"f32":-55.5},"harmonics":{"i32":11},"mix":{"f32":33.3},"note":{"i32":40},)"
     R"("odd-even":{"f32":4.0},"output":{"f32":-1.5},"scale":{"string":"root"},"smooth":{"f32":0.1},)"
     R"("snap":{"bool":false},"source":{"string":"note"},"tilt":{"f32":-3.3},"width":{"f32":45.0}},)"
     R"("fields":)" +
@@ -152,6 +153,8 @@ TEST_F(ShellTest, LoadsUnusualDocumentsByTheirRules) {
         {"enumeration by index", document_with(R"({"source":{"i32":1}})"), R"("source":{"string":"midi"})"},
         {"integral float for an integer", document_with(R"({"note":{"i32":3.0e1}})"), R"("note":{"i32":30})"},
         {"extra members", R"({"x":[1,{}],"version":"9","params":{},"fields":{},"y":null})", R"("tilt":{"f32":0.0})"},
+        {"saved before detection could listen to a sidechain", document_with(R"({"source":{"string":"audio"}})"),
+         R"("detect":{"string":"main"})"},
     };
     for (const Oddity& c : cases) {
         test_host::TestPlugin fresh(factory(), host, k_plugin_id);

@@ -12,6 +12,12 @@ namespace vorel_test {
 #define VOREL_PLUGIN_ID "com.ostrelaudio.ostrel.vorel"
 #endif
 inline constexpr const char* k_plugin_id = VOREL_PLUGIN_ID;
+// The VST 3 build has the main buses and the note input only: no sidechain input, no note output.
+#ifdef VOREL_MAIN_BUSES_ONLY
+inline constexpr bool k_sidechain_and_note_output = false;
+#else
+inline constexpr bool k_sidechain_and_note_output = true;
+#endif
 
 const clap_plugin_entry_t& entry();
 const clap_plugin_factory_t& factory();
@@ -33,6 +39,7 @@ inline constexpr clap_id output = 1141971201;
 inline constexpr clap_id harmonics = 1727365094;
 inline constexpr clap_id snap = 3534794;
 inline constexpr clap_id bypass = 773352680;
+inline constexpr clap_id detect = 812263075;
 }  // namespace ids
 
 class ShellTest : public ::testing::Test {

@@ -123,7 +123,7 @@ TEST(Vst3Factory, ListsVorelAsOneEqualizerClass) {
 }
 
 TEST_F(ComponentTest, FlagsBypassAndTheChoiceLists) {
-    ASSERT_EQ(controller->getParameterCount(), 15);
+    ASSERT_EQ(controller->getParameterCount(), 16);
     struct Expected {
         const char* title;
         int32_t steps;

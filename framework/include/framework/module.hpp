@@ -28,6 +28,8 @@ struct Definition {
     const char* output_port_name;
     const char* note_input_name;  // null for a plug-in without a note input
     std::unique_ptr<Plugin> (*create)(const Services& services);
+    const char* sidechain_name = nullptr;    // null for a plug-in without a sidechain input
+    const char* note_output_name = nullptr;  // null for a plug-in without a note output
 };
 
 // A new instance for `host`, or null unless `plugin_id` is the definition's id byte for byte.

@@ -1,6 +1,7 @@
 #pragma once
-// The note events of one piece of a block, in the host's order, decoded from
-// the CLAP and MIDI dialects. Reading them allocates nothing.
+// The note events of one piece of a block: those the host sent, in its order,
+// decoded from the CLAP and MIDI dialects, and those the plug-in sends on its
+// note output. Neither reading nor sending allocates in the plug-in.
 #include <cstdint>
 #include <optional>
 
@@ -32,15 +33,22 @@ struct NoteEvent {
 class NoteEvents {
 public:
     NoteEvents() = default;
-    // Events [first, last) of `events`; timings count from the piece's first sample.
-    NoteEvents(const clap_input_events_t* events, uint32_t first, uint32_t last, uint32_t piece_start)
-        : events_(events), next_(first), last_(last), piece_start_(piece_start) {}
+    // Events [first, last) of `events`; timings count from the piece's first
+    // sample. Sent notes go to `out` (none without one).
+    NoteEvents(const clap_input_events_t* events, uint32_t first, uint32_t last, uint32_t piece_start,
+               const clap_output_events_t* out = nullptr)
+        : events_(events), out_(out), next_(first), last_(last), piece_start_(piece_start) {}
 
     // The next note event; events of other kinds are passed over.
     std::optional<NoteEvent> next();
+    // Sends a CLAP note-on (velocity 1) or note-off of `key` on channel 0 of
+    // the note output, at `timing` within the piece; sends must come in time
+    // order. False when there is no output or the host refused the event.
+    bool send(bool on, uint8_t key, uint32_t timing) const;
 
 private:
     const clap_input_events_t* events_ = nullptr;
+    const clap_output_events_t* out_ = nullptr;
     uint32_t next_ = 0;
     uint32_t last_ = 0;
     uint32_t piece_start_ = 0;

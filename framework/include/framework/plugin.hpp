@@ -1,7 +1,8 @@
 #pragma once
 // What a plug-in built on the framework implements, and what the framework
 // hands it: the audio layout and buffer configuration at initialisation, and
-// per piece of a block the main buffer and the piece's note events.
+// per piece of a block the main buffer, the sidechain input and the piece's
+// note events.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,7 +16,8 @@
 
 namespace framework {
 
-// One selectable audio layout: a main input and a main output of equal width.
+// One selectable audio layout: a main input and a main output of equal width
+// (and a sidechain input of the same width, for a plug-in that has one).
 struct AudioLayout {
     clap_id id;
     const char* name;
@@ -40,10 +42,12 @@ private:
 };
 
 // The main output buffer of one piece; the framework has already copied the
-// main input into it.
+// main input into it. `sidechain`: the sidechain input's channels of the
+// piece, read-only, empty when the host connects no sidechain.
 struct AudioBlock {
     std::span<float* const> channels;
     uint32_t frames = 0;
+    std::span<const float* const> sidechain{};
 };
 
 // What one activation builds for processing (the engine, say). Made by

@@ -67,7 +67,7 @@ bool TestPlugin::start_processing() {
 }
 
 clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const tools::InputEvents* events,
-                                        tools::OutputEvents* out, bool in_place) {
+                                        tools::OutputEvents* out, bool in_place, const Channels* sidechain) {
     Channels input = audio;
     std::vector<float*> in_pointers;
     std::vector<float*> out_pointers;
@@ -76,16 +76,23 @@ clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const 
         out_pointers.push_back(audio[c].data());
     }
     const auto count = static_cast<uint32_t>(audio.size());
-    const clap_audio_buffer_t in_buffer{in_pointers.data(), nullptr, count, 0, 0};
+    std::vector<float*> side_pointers;
+    if (sidechain != nullptr) {
+        for (const std::vector<float>& channel : *sidechain)
+            side_pointers.push_back(const_cast<float*>(channel.data()));
+    }
+    const auto side_count = static_cast<uint32_t>(side_pointers.size());
+    const clap_audio_buffer_t in_buffers[] = {{in_pointers.data(), nullptr, count, 0, 0},
+                                              {side_pointers.data(), nullptr, side_count, 0, 0}};
     clap_audio_buffer_t out_buffer{out_pointers.data(), nullptr, count, 0, 0};
     tools::InputEvents no_events;
     tools::OutputEvents ignored{tools::OutputEvents::Record::none};
     const clap_process_t process{-1,
                                  frames,
                                  nullptr,
-                                 &in_buffer,
+                                 in_buffers,
                                  &out_buffer,
-                                 1,
+                                 sidechain != nullptr ? 2u : 1u,
                                  1,
                                  (events != nullptr ? *events : no_events).clap(),
                                  (out != nullptr ? *out : ignored).clap()};

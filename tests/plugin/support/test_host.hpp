@@ -61,8 +61,11 @@ public:
 
     // Processes `frames` of `audio` in place (separate input and output
     // buffers unless `in_place`); `audio` must hold `frames` per channel.
+    // With `sidechain`, a second input port holds its channels (none is a
+    // port without channels).
     clap_process_status process(Channels& audio, uint32_t frames, const tools::InputEvents* events = nullptr,
-                                tools::OutputEvents* out = nullptr, bool in_place = false);
+                                tools::OutputEvents* out = nullptr, bool in_place = false,
+                                const Channels* sidechain = nullptr);
     // One block of silence.
     clap_process_status process_silence(uint32_t frames, uint32_t channels = 2);
 

@@ -98,6 +98,11 @@ bool OutputEvents::try_push(const clap_output_events_t* list, const clap_event_h
         clap_event_param_gesture_t gesture;
         std::memcpy(&gesture, event, sizeof gesture);
         recorded.param = gesture.param_id;
+    } else if (event->type == clap_abi::event_note_on || event->type == clap_abi::event_note_off ||
+               event->type == clap_abi::event_note_choke) {
+        clap_event_note_t note;
+        std::memcpy(&note, event, sizeof note);
+        recorded.key = note.key;
     }
     self.events.push_back(recorded);
     return true;

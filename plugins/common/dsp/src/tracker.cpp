@@ -52,12 +52,12 @@ TrackerFrame Tracker::step(Frame input) {
     return out;
 }
 
-TrackerRun Tracker::run(std::span<const Frame> input, std::span<Frame> delayed) {
-    assert(delayed.size() >= input.size());
+TrackerRun Tracker::run(std::span<const Frame> input, std::span<const Frame> heard, std::span<Frame> delayed) {
+    assert(delayed.size() >= input.size() && heard.size() >= input.size());
     follower_.clear_moves();
     // The lowpass and the gate run ahead over the whole span; a decision
     // before its end winds them back and runs them again up to the deciding frame.
-    const std::span<const Frame> ahead = input.first(std::min(input.size(), k_run_frames));
+    const std::span<const Frame> ahead = heard.first(std::min(input.size(), k_run_frames));
     const PitchDetector::Lowpass lowpass_before = detector_.lowpass_state();
     const InputGate gate_before = gate_;
     const bool gated = follower_.uses_audio();

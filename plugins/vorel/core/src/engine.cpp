@@ -99,6 +99,7 @@ Engine::Engine(float sample_rate, dsp::Layout layout)
       bank_(sample_rate, static_cast<unsigned>(layout)),
       output_(sample_rate),
       input_(k_chunk),
+      heard_(k_chunk),
       delayed_(k_chunk),
       wet_(k_chunk),
       output_frames_(k_chunk),
@@ -144,10 +145,18 @@ dsp::Frame Engine::process(dsp::Frame input) {
 
 void Engine::process(const AudioIo& io, std::size_t frames) {
     const bool stereo = layout_ == dsp::Layout::Stereo;
+    const bool from_sidechain = taken_.detect == Detect::Sidechain;
+    sidechain_missing_ = from_sidechain && io.side_left == nullptr && taken_.source != Source::Midi;
     for (std::size_t start = 0; start < frames; start += k_chunk) {
         const std::size_t n = std::min(k_chunk, frames - start);
         gather(io.in_left + start, stereo && io.in_right != nullptr ? io.in_right + start : nullptr, input_.data(), n);
-        run_chunk(n);
+        if (from_sidechain && io.side_left != nullptr) {
+            gather(io.side_left + start, stereo && io.side_right != nullptr ? io.side_right + start : nullptr,
+                   heard_.data(), n);
+        } else if (from_sidechain) {
+            std::fill_n(heard_.begin(), n, dsp::Frame{});
+        }
+        run_chunk({from_sidechain ? heard_.data() : input_.data(), n}, start, io.notes);
         scatter(output_frames_.data(), false, io.out_left + start, n);
         if (io.out_right == nullptr) continue;
         if (stereo) {
@@ -161,23 +170,36 @@ void Engine::process(const AudioIo& io, std::size_t frames) {
 // The tracker runs ahead until a frame moves the pitch or changes the flags;
 // the frames before it render with what was, that frame and the ones after it
 // with what it decided.
-void Engine::run_chunk(std::size_t frames) {
+void Engine::run_chunk(std::span<const dsp::Frame> heard, std::size_t first, NoteListener* notes) {
+    const std::size_t frames = heard.size();
     // Settings and a reset act on the follower between blocks.
     note_active_ = tracker_.note_active();
     voiced_ = tracker_.voiced();
+    tell_note(first, notes);
     const std::span<const dsp::Frame> input(input_.data(), frames);
     const std::span<dsp::Frame> delayed(delayed_.data(), frames);
     std::size_t tracked = 0;
     std::size_t rendered = 0;
     while (tracked < frames) {
-        const dsp::TrackerRun run = tracker_.run(input.subspan(tracked), delayed.subspan(tracked));
+        const dsp::TrackerRun run =
+            tracker_.run(input.subspan(tracked), heard.subspan(tracked), delayed.subspan(tracked));
         tracked += run.frames;
         if (!run.decided) continue;
         render(rendered, tracked - 1);
         rendered = tracked - 1;
         move_pitch();
+        tell_note(first + tracked - 1, notes);
     }
     render(rendered, frames);
+}
+
+void Engine::tell_note(std::size_t frame, NoteListener* notes) {
+    const auto sounding =
+        static_cast<int16_t>(voiced_ ? std::clamp(std::round(pitch_note_), 0.0f, k_highest_note) : -1.0f);
+    if (sounding == told_note_) return;
+    if (notes != nullptr && told_note_ >= 0) notes->note_changed(frame, static_cast<uint8_t>(told_note_), false);
+    if (notes != nullptr && sounding >= 0) notes->note_changed(frame, static_cast<uint8_t>(sounding), true);
+    told_note_ = sounding;
 }
 
 void Engine::move_pitch() {
@@ -186,6 +208,7 @@ void Engine::move_pitch() {
             bank_.bend(move.note);
         } else {
             bank_.set_pitch(move.note, move.glide);
+            pitch_note_ = move.note;
         }
     }
     note_active_ = tracker_.note_active();
@@ -230,6 +253,7 @@ EngineSnapshot Engine::snapshot() const {
         s.note = dsp::saturating_cast<uint8_t>(std::fmin(note, k_highest_note));
     }
     s.passing_through = bank_.passing_through();
+    s.sidechain_missing = sidechain_missing_;
     return s;
 }
 

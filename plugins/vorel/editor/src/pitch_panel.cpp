@@ -19,14 +19,16 @@ constexpr ui::TextStyle k_scale_text = ui::regular(12.0f);
 constexpr float k_popup_min_width = 220.0f;  // of the popup's contents
 constexpr const char* k_popup = "pitch-detail";
 
-struct SourceChoice {
+// One value a row of selectable labels offers.
+template <class T>
+struct Option {
     const char* label;
-    Source source;
+    T value;
     const char* tooltip;
 };
 
 // Added right to left: on screen they read AUDIO, MIDI, NOTE.
-constexpr SourceChoice k_sources[] = {
+constexpr Option<Source> k_sources[] = {
     {"NOTE", Source::Note, "You set the note; the audio only starts and stops it. Nothing is detected."},
     {"MIDI", Source::Midi,
      "Notes from MIDI input. In FL, set the channel's MIDI output port and this effect's input port to the same number."},
@@ -47,6 +49,14 @@ constexpr ScaleChoice k_scales[] = {
     {"MAJOR", "MAJ", Scale::Major, "Only notes of the major scale."},
     {"ROOT ONLY", "ROOT", Scale::Root, "Only the root: detection picks the octave."},
 };
+
+constexpr Option<Detect> k_detects[] = {
+    {"MAIN", Detect::Main, "Detect from the audio this effect equalises."},
+    {"SIDECHAIN", Detect::Sidechain,
+     "Detect from the sidechain input, a clean sub or DI say, while the main input is equalised."},
+};
+
+constexpr const char* k_no_sidechain = "NO SIDECHAIN";
 
 const ScaleChoice& scale_choice(Scale scale) {
     for (const ScaleChoice& option : k_scales) {
@@ -76,6 +86,17 @@ void key_lock(Pitch& pitch, ItemRects& items) {
         "Off holds each note until a new one is clear.");
 }
 
+void detect_choice(Detect& detect, ItemRects& items) {
+    ui::add_space(6.0f);
+    ui::label("DETECT FROM", k_caption, ui::MUTED);
+    bool first = true;
+    for (const Option<Detect>& option : k_detects) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        choice(option.label, detect, option.value, k_scale_text, option.tooltip, items);
+    }
+}
+
 // Below the button, its left edge at the button's, moved left only as far as
 // it takes to keep the popup (as wide as it was last shown) inside the window.
 float popup_left(ImVec2 button_min, float shown_width) {
@@ -97,12 +118,13 @@ void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 b
     } else {
         key_lock(frame.settings.pitch, frame.items);
     }
+    detect_choice(frame.settings.detect, frame.items);
     if (close || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
 void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
-    const std::string text = detail_text(source, frame.settings.pitch);
+    const std::string text = detail_text(source, frame.settings.pitch, frame.settings.detect);
     row.next_from_right(ui::framed_size(text.c_str(), k_choice_text));
     const bool open = ImGui::IsPopupOpen(k_popup);
     const bool clicked = ui::button((text + "###detail").c_str(), k_choice_text, ui::ACCENT);
@@ -116,20 +138,21 @@ void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
 }
 
 void source_choice(EditorFrame& frame, ui::Row& row) {
-    for (const SourceChoice& option : k_sources) {
+    for (const Option<Source>& option : k_sources) {
         row.next_from_right(ui::framed_size(option.label, k_choice_text));
-        choice(option.label, frame.settings.source, option.source, k_choice_text, option.tooltip, frame.items);
+        choice(option.label, frame.settings.source, option.value, k_choice_text, option.tooltip, frame.items);
     }
 }
 
 }  // namespace
 
-std::string detail_text(Source source, const Pitch& pitch) {
-    if (source == Source::Note) return dsp::note_name(pitch.note);
+std::string detail_text(Source source, const Pitch& pitch, Detect detect) {
+    const std::string input = detect == Detect::Sidechain ? "SC " : "";
+    if (source == Source::Note) return input + dsp::note_name(pitch.note);
     if (pitch.scale != Scale::Off) {
-        return std::string(dsp::pitch_class_name(pitch.note % 12)) + " " + scale_choice(pitch.scale).short_label;
+        return input + dsp::pitch_class_name(pitch.note % 12) + " " + scale_choice(pitch.scale).short_label;
     }
-    return pitch.bends ? "BENDS" : "KEY OFF";
+    return input + (pitch.bends ? "BENDS" : "KEY OFF");
 }
 
 float pitch_panel_height() { return std::max(ui::framed_size("NOTE", k_choice_text).y, k_caption.size); }
@@ -142,6 +165,14 @@ void pitch_panel(EditorFrame& frame, ui::Row& row) {
     const char* caption = "PITCH FROM";
     row.next_from_right(ui::text_size(caption, nullptr, k_caption));
     ui::label(caption, k_caption, ui::MUTED);
+    if (source != Source::Midi && frame.state.readout.sidechain_missing) {
+        row.next_from_right(ui::text_size(k_no_sidechain, nullptr, k_caption));
+        ui::label(k_no_sidechain, k_caption, ui::ACCENT);
+        frame.items.note_last_item(k_no_sidechain);
+        ui::tooltip(
+            "Detection listens to the sidechain, but the host connects none: the bands pass through. "
+            "Route a signal to this effect's sidechain input, or detect from MAIN.");
+    }
     ImGui::PopID();
 }
 

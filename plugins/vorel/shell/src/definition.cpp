@@ -38,6 +38,8 @@ constexpr framework::Definition k_definition{
     "Output",
     "Note Input",
     create_plugin,
+    "Sidechain",
+    "Note Output",
 };
 
 }  // namespace vorel

@@ -21,6 +21,20 @@ struct EngineActivation final : framework::Activation {
     uint64_t snapshot_interval = 0;
 };
 
+// Sends the followed note's changes on the note output; `first` is the frame
+// of the piece the engine's call starts at.
+class NoteSender final : public NoteListener {
+public:
+    NoteSender(const framework::NoteEvents& events, uint32_t first) : events_(events), first_(first) {}
+    void note_changed(std::size_t frame, uint8_t note, bool on) override {
+        static_cast<void>(events_.send(on, note, first_ + static_cast<uint32_t>(frame)));
+    }
+
+private:
+    const framework::NoteEvents& events_;
+    uint32_t first_;
+};
+
 }  // namespace
 
 VorelPlugin::VorelPlugin(const framework::Services& services)
@@ -53,6 +67,7 @@ std::unique_ptr<framework::Activation> VorelPlugin::initialize(const framework::
 std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<framework::Activation> activation,
                                                            bool was_reset) {
     auto& next = static_cast<EngineActivation&>(*activation);
+    if (engine_ != nullptr && engine_->sounding_note() >= 0) orphaned_note_ = engine_->sounding_note();
     engine_ = &next.engine;
     last_gains_ = next.gains;
     snapshot_interval_ = next.snapshot_interval;
@@ -68,6 +83,10 @@ void VorelPlugin::reset() {
 }
 
 clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework::NoteEvents& events) {
+    if (orphaned_note_ >= 0) {
+        static_cast<void>(events.send(false, static_cast<uint8_t>(orphaned_note_), 0));
+        orphaned_note_ = -1;
+    }
     if (!engine_) return clap_abi::process_continue_if_not_quiet;
     if (block.channels.empty()) return clap_abi::process_continue;
 
@@ -78,6 +97,9 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
     // The engine runs each span between note events, and between snapshots, as one block.
     float* const left = block.channels[0];
     float* const right = block.channels.size() > 1 ? block.channels[1] : nullptr;
+    // A mono sidechain feeds both sides of a stereo detector.
+    const float* const side_left = block.sidechain.empty() ? nullptr : block.sidechain[0];
+    const float* const side_right = block.sidechain.size() > 1 ? block.sidechain[1] : side_left;
     auto pending = events.next();
     for (uint32_t from = 0; from < block.frames;) {
         while (pending && pending->timing <= from) {
@@ -89,7 +111,10 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
         uint32_t to = pending ? std::min(pending->timing, block.frames) : block.frames;
         to = static_cast<uint32_t>(std::min<uint64_t>(to, from + to_snapshot));
         float* const right_span = right != nullptr ? right + from : nullptr;
-        engine_->process({left + from, right_span, left + from, right_span}, to - from);
+        NoteSender notes(events, from);
+        engine_->process({left + from, right_span, left + from, right_span, side_left ? side_left + from : nullptr,
+                          side_right ? side_right + from : nullptr, &notes},
+                         to - from);
         count_towards_snapshot(to - from);
         from = to;
     }

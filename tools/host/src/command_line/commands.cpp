@@ -7,6 +7,7 @@
 #include "gui/gui_command.hpp"
 #include "offline/test_signals.hpp"
 #include "offline/wav.hpp"
+#include "render/notes_file.hpp"
 #include "render/render.hpp"
 #include "render/stress.hpp"
 #include "session/params.hpp"
@@ -151,6 +152,14 @@ tools::Status run_render(const Options& o) {
     RenderRequest request;
     request.input = fit_channels(input.value().samples, input.value().channels, layout.value().input_channels);
     request.input_channels = layout.value().input_channels;
+    if (o.sidechain) {
+        tools::Outcome<offline::WavData> side = read_input_wav(*o.sidechain);
+        if (!side) return side.failure();
+        if (side.value().sample_rate != input.value().sample_rate) {
+            return tools::fail(*o.sidechain + " has another sample rate than the input");
+        }
+        request.sidechain = fit_channels(side.value().samples, side.value().channels, layout.value().input_channels);
+    }
     request.output_channels = layout.value().output_channels;
     request.sample_rate = rate;
     request.max_block = o.block;
@@ -171,6 +180,12 @@ tools::Status run_render(const Options& o) {
         return tools::file_failure("write", out_path, error);
     }
     print_render_summary(rendered.value(), layout.value(), out, out_path);
+    if (o.notes_out) {
+        const tools::Status written = write_notes_file(*o.notes_out, rendered.value().notes_sent, rate);
+        if (!written) return written;
+        std::printf("wrote %s (%s)\n", o.notes_out->c_str(),
+                    count_text(rendered.value().notes_sent.size(), "note event").c_str());
+    }
     return tools::Done{};
 }
 

@@ -26,6 +26,10 @@ const char* const k_usage =
     "                         both stereo channels, stereo files go to mono as the mean)\n"
     "      --trim-latency     drop the first latency frames so output lines up with input\n"
     "      --signal NAME      a built-in test signal instead of IN.wav (default growl)\n"
+    "      --sidechain FILE   a WAV file on the sidechain input (of the file's rate;\n"
+    "                         fitted to the layout's channels, silence after its end)\n"
+    "      --notes-out FILE   write the notes the plug-in sent: a standard MIDI file\n"
+    "                         for FILE.mid, else lines \"FRAME on|off KEY NAME\"\n"
     "  vorel-host state save PLUGIN OUT.state [--state FILE] [--set ID=TEXT ...]\n"
     "  vorel-host state load PLUGIN IN.state [--print] [--resave OUT.state]\n"
     "  vorel-host gui PLUGIN [--input WAV | --signal NAME] [options]\n"
@@ -176,6 +180,8 @@ const std::vector<OptionSpec>& option_specs() {
         {"--set", true, {Render, StateSave, Gui}, add_set},
         {"--set-at", true, {Render}, add_timed_set},
         {"--state", true, {Render, StateSave, Gui}, set_text(&Options::state)},
+        {"--sidechain", true, {Render}, set_text(&Options::sidechain)},
+        {"--notes-out", true, {Render}, set_text(&Options::notes_out)},
         {"--print", false, {StateLoad}, set_flag(&Options::print)},
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},
         {"--seconds", true, {Stress}, set_seconds},

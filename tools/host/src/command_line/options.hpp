@@ -25,6 +25,8 @@ struct Options {
     LayoutChoice layout = LayoutChoice::MatchFile;
     std::optional<std::string> signal;
     std::optional<std::string> state;
+    std::optional<std::string> sidechain;  // render: a WAV file for the sidechain input
+    std::optional<std::string> notes_out;  // render: where to write the notes the plug-in sent
     std::vector<std::string> sets;
     std::vector<NoteCommand> notes;
     std::vector<TimedSetCommand> timed_sets;

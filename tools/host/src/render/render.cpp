@@ -1,6 +1,7 @@
 #include "render/render.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,8 +71,10 @@ public:
           input_frames_(request.input.size() / request.input_channels),
           total_frames_(input_frames_ + (request.trim_latency ? latency : 0)),
           inputs_(request.input_channels, request.max_block),
+          sidechain_(request.input_channels, request.max_block),
           outputs_(request.output_channels, request.max_block) {
         output_.reserve(input_frames_ * request.output_channels);
+        input_ports_ = {*inputs_.clap(), *sidechain_.clap()};
     }
 
     uint64_t total_frames() const { return total_frames_; }
@@ -87,7 +90,7 @@ public:
         return result;
     }
 
-    Rendered take_result() { return {std::move(output_), latency_, frames_done(), seconds_}; }
+    Rendered take_result() { return {std::move(output_), std::move(notes_sent_), latency_, frames_done(), seconds_}; }
 
 private:
     tools::Status process_all() {
@@ -104,27 +107,47 @@ private:
     }
 
     tools::Status process_block(uint64_t position, uint32_t frames) {
-        fill_inputs(position, frames);
+        fill_inputs(inputs_, request_.input, position, frames);
+        const uint32_t input_count = request_.sidechain.empty() ? 1 : 2;
+        if (input_count == 2) fill_inputs(sidechain_, request_.sidechain, position, frames);
         queue_events(position, frames);
-        const clap_process_t process{
-            static_cast<int64_t>(position), frames, nullptr, inputs_.clap(), outputs_.clap(), 1, 1, events_.clap(),
-            output_events_.clap()};
+        const clap_process_t process{static_cast<int64_t>(position),
+                                     frames,
+                                     nullptr,
+                                     input_ports_.data(),
+                                     outputs_.clap(),
+                                     input_count,
+                                     1,
+                                     events_.clap(),
+                                     output_events_.clap()};
         if (plugin_.process(process) == clap_abi::process_error) {
             return tools::fail("the plug-in reported an error processing frame " + std::to_string(position));
         }
         collect_outputs(position, frames);
+        collect_notes(position);
         return tools::Done{};
     }
 
-    // The file's frames, then silence for the frames run to flush the latency.
-    void fill_inputs(uint64_t position, uint32_t frames) {
+    // A file's frames, then silence for the frames run to flush the latency.
+    void fill_inputs(BlockBuffers& buffers, const std::vector<float>& samples, uint64_t position, uint32_t frames) {
         const uint32_t channels = request_.input_channels;
+        const uint64_t file_frames = samples.size() / channels;
         for (uint32_t i = 0; i < frames; ++i) {
             const uint64_t frame = position + i;
             for (uint32_t c = 0; c < channels; ++c) {
-                inputs_.at(c, i) = frame < input_frames_ ? request_.input[frame * channels + c] : 0.0f;
+                buffers.at(c, i) = frame < file_frames ? samples[frame * channels + c] : 0.0f;
             }
         }
+    }
+
+    void collect_notes(uint64_t position) {
+        for (const tools::OutputEvent& event : output_events_.events) {
+            const bool on = event.type == clap_abi::event_note_on;
+            if ((on || event.type == clap_abi::event_note_off) && event.key >= 0) {
+                notes_sent_.push_back({position + event.time, static_cast<uint8_t>(event.key), on});
+            }
+        }
+        output_events_.events.clear();
     }
 
     // The block's parameter values and notes, in time order; at one time the values come first.
@@ -162,9 +185,12 @@ private:
     uint64_t input_frames_;
     uint64_t total_frames_;
     BlockBuffers inputs_;
+    BlockBuffers sidechain_;
     BlockBuffers outputs_;
+    std::array<clap_audio_buffer_t, 2> input_ports_{};  // the main input, then the sidechain
     tools::InputEvents events_;
-    tools::OutputEvents output_events_{tools::OutputEvents::Record::none};
+    tools::OutputEvents output_events_;
+    std::vector<NoteEvent> notes_sent_;
     std::size_t next_note_ = 0;
     std::size_t next_value_ = 0;
     std::vector<float> output_;

@@ -62,7 +62,10 @@ public:
     // after the first frame that moves the pitch or changes note_active or
     // voiced, and after k_run_frames frames. The delayed frames go to `delayed`; the last frame's moves and
     // flags are in moves(), note_active() and voiced() until the next call.
-    TrackerRun run(std::span<const Frame> input, std::span<Frame> delayed);
+    TrackerRun run(std::span<const Frame> input, std::span<Frame> delayed) { return run(input, input, delayed); }
+    // The same, with the detector and the gate listening to `heard` (at least
+    // input.size() frames, a sidechain say) while `input` goes through the delay line.
+    TrackerRun run(std::span<const Frame> input, std::span<const Frame> heard, std::span<Frame> delayed);
 
     // Read-only views.
     std::span<const PitchMove> moves() const { return follower_.moves(); }

@@ -57,13 +57,14 @@ private:
     clap_input_events_t list_;
 };
 
-// One event the plug-in sent: its type and time, and for parameter values and
-// gestures the parameter (and the value).
+// One event the plug-in sent: its type and time, for parameter values and
+// gestures the parameter (and the value), for notes the key.
 struct OutputEvent {
     uint16_t type = 0;
     uint32_t time = 0;
     clap_id param = 0;
     double value = 0.0;  // param values only
+    int16_t key = -1;    // note-on, note-off and choke only
 };
 
 class OutputEvents {

@@ -28,6 +28,7 @@
 //    block latches is that of a segment's first frame.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "dsp/frame.hpp"
@@ -41,13 +42,31 @@
 
 namespace vorel {
 
+// Told every change of the followed note as a MIDI note, in frame order, at
+// the frame whose output the bands retune on (`frame` counts from the first
+// frame of the process call): a note sounds while the note is voiced, as the
+// nearest whole note of the pitch the bands were last set to (bends do not
+// change it); a new note ends the previous one first.
+class NoteListener {
+public:
+    virtual void note_changed(std::size_t frame, uint8_t note, bool on) = 0;
+
+protected:
+    ~NoteListener() = default;
+};
+
 // The host's buffers of one block. A null right input reads as silence and a
 // null right output is not written; inputs and outputs may be the same buffers.
+// The sidechain is read only when the settings detect from it; a null
+// side_left is a sidechain the host does not connect, heard as silence.
 struct AudioIo {
     const float* in_left = nullptr;
     const float* in_right = nullptr;
     float* out_left = nullptr;
     float* out_right = nullptr;
+    const float* side_left = nullptr;
+    const float* side_right = nullptr;
+    NoteListener* notes = nullptr;  // none when null
 };
 
 class Engine {
@@ -77,6 +96,8 @@ public:
     EngineSnapshot snapshot() const;
     // The lookahead L in samples.
     uint32_t latency() const;
+    // The note a NoteListener was last told on and not yet off, -1 for none.
+    int16_t sounding_note() const { return told_note_; }
 
     float sample_rate() const;
     unsigned channels() const;
@@ -86,8 +107,11 @@ private:
     static constexpr std::size_t k_chunk = 256;
 
     Engine(float sample_rate, dsp::Layout layout);
-    // input_[0, frames) to output_[0, frames).
-    void run_chunk(std::size_t frames);
+    // input_[0, frames) to output_[0, frames), the tracker listening to
+    // `heard`; note changes go to `notes` with frames counted from `first`.
+    void run_chunk(std::span<const dsp::Frame> heard, std::size_t first, NoteListener* notes);
+    // Tells `notes` when the note the output sounds differs from the one last told.
+    void tell_note(std::size_t frame, NoteListener* notes);
     // The tracked frames delayed_[from, to), all with the current flags and pitch.
     void render(std::size_t from, std::size_t to);
     void move_pitch();
@@ -103,8 +127,11 @@ private:
     // The tracker's flags for the frames being rendered.
     bool note_active_ = false;
     bool voiced_ = false;
+    float pitch_note_ = 0.0f;         // the note of the last set_pitch
+    int16_t told_note_ = -1;          // the note a NoteListener was last told on, -1 for none
+    bool sidechain_missing_ = false;  // the last process call wanted a sidechain and had none
     // Working frames of one chunk, and the mono signals the meters take.
-    std::vector<dsp::Frame> input_, delayed_, wet_, output_frames_;
+    std::vector<dsp::Frame> input_, heard_, delayed_, wet_, output_frames_;
     std::vector<float> dry_mono_, out_mono_;
 };
 

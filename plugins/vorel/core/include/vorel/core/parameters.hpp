@@ -1,5 +1,5 @@
 #pragma once
-// Vorel's fifteen host parameters, one row each: string id, name, kind, range,
+// Vorel's host parameters, one row each: string id, name, kind, range,
 // default, unit, variants and the Settings field the value goes into. The
 // validation of Settings, the host's parameter registry, the conversion of the
 // parameters into Settings, the editor's knobs and its write-back all derive
@@ -40,6 +40,7 @@ enum class ParamId : uint8_t {
     harmonics,
     snap,
     bypass,
+    detect,
 };
 
 // How a parameter holds its value, how the host steps it and how it is shown.
@@ -120,6 +121,7 @@ struct ParamSpec {
 inline constexpr framework::EnumVariant k_source_variants[] = {{"Audio", "audio"}, {"MIDI", "midi"}, {"Note", "note"}};
 inline constexpr framework::EnumVariant k_scale_variants[] = {
     {"Off", "free"}, {"Minor", "minor"}, {"Major", "major"}, {"Root only", "root"}};
+inline constexpr framework::EnumVariant k_detect_variants[] = {{"Main", "main"}, {"Sidechain", "sidechain"}};
 
 // clang-format off
 inline constexpr std::array k_params = std::to_array<ParamSpec>({
@@ -155,6 +157,8 @@ inline constexpr std::array k_params = std::to_array<ParamSpec>({
      .default_value = 1.0f, .field = field<&Settings::snap>},
     {.key = ParamId::bypass, .id = "bypass", .name = "Bypass", .kind = ParamKind::Switch,
      .bypass = true, .field = field<&Settings::bypass>},
+    {.key = ParamId::detect, .id = "detect", .name = "Detect from", .kind = ParamKind::Enumeration,
+     .variants = k_detect_variants, .group = ParamGroup::Pitch, .field = field<&Settings::detect>},
 });
 // clang-format on
 

@@ -22,6 +22,9 @@ using Gains = std::array<float, k_harmonic_count>;
 inline constexpr float k_lowest_gain = -24.0f;
 inline constexpr float k_highest_gain = 12.0f;
 
+// Which input the pitch detector and the input gate listen to.
+enum class Detect : uint8_t { Main, Sidechain };
+
 struct Settings {
     Gains gains{};  // dB, harmonic 1 first
     float tilt = 0.0f;
@@ -37,6 +40,7 @@ struct Settings {
     Pitch pitch{};
     bool snap = true;
     bool bypass = false;
+    Detect detect = Detect::Main;
 };
 
 // The first failure as a static message: "non-finite setting", then the

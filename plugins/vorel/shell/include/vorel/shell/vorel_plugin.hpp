@@ -51,6 +51,9 @@ private:
     Engine* engine_ = nullptr;  // in activation_, null before the first activation
     Gains last_gains_{};
     HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
+    // Audio thread: the note the replaced engine left sounding on the note
+    // output, released at the start of the next process call; -1 for none.
+    int16_t orphaned_note_ = -1;
     uint64_t samples_since_snapshot_ = 0;
     uint64_t snapshot_interval_ = 1600;
     std::array<framework::Param*, k_param_count> param_list_;
