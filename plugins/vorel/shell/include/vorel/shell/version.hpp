@@ -4,6 +4,6 @@
 // identity and the tests that compare it), so it is written here only.
 namespace vorel {
 
-inline constexpr const char* k_version = "0.3.0";
+inline constexpr const char* k_version = "0.4.0";
 
 }  // namespace vorel
