@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host_runner.hpp"
+#include "vorel/core/parameters.hpp"
 
 namespace {
 
@@ -29,9 +30,11 @@ TEST(WineHost, InfoListsThePlugIn) {
     const host_test::Run r = run_windows({"info", windows_path(WINDOWS_PLUGIN)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"" VOREL_VERSION "\"",
-                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "parameters: 15", "0 dB/oct"}) {
+                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "0 dB/oct"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
+    const std::string count = "parameters: " + std::to_string(vorel::k_param_count);
+    EXPECT_NE(r.out.find(count), std::string::npos) << count << "\n" << r.out;
 }
 
 TEST(WineHost, FailuresAreOneLine) {

@@ -16,7 +16,7 @@ inline constexpr const char* k_plugin_id = VOREL_PLUGIN_ID;
 const clap_plugin_entry_t& entry();
 const clap_plugin_factory_t& factory();
 
-// Host ids of the fifteen parameters, in host order.
+// Host ids of the parameters, in host order.
 namespace ids {
 inline constexpr clap_id source = 1250977819;
 inline constexpr clap_id note = 3387378;
@@ -33,6 +33,7 @@ inline constexpr clap_id output = 1141971201;
 inline constexpr clap_id harmonics = 1727365094;
 inline constexpr clap_id snap = 3534794;
 inline constexpr clap_id bypass = 773352680;
+inline constexpr clap_id played = 1161730771;
 }  // namespace ids
 
 class ShellTest : public ::testing::Test {

@@ -1,5 +1,5 @@
 #pragma once
-// Vorel's fifteen host parameters, one row each: string id, name, kind, range,
+// Vorel's host parameters, one row each: string id, name, kind, range,
 // default, unit, variants and the Settings field the value goes into. The
 // validation of Settings, the host's parameter registry, the conversion of the
 // parameters into Settings, the editor's knobs and its write-back all derive
@@ -40,6 +40,7 @@ enum class ParamId : uint8_t {
     harmonics,
     snap,
     bypass,
+    played,
 };
 
 // How a parameter holds its value, how the host steps it and how it is shown.
@@ -155,6 +156,8 @@ inline constexpr std::array k_params = std::to_array<ParamSpec>({
      .default_value = 1.0f, .field = field<&Settings::snap>},
     {.key = ParamId::bypass, .id = "bypass", .name = "Bypass", .kind = ParamKind::Switch,
      .bypass = true, .field = field<&Settings::bypass>},
+    {.key = ParamId::played, .id = "played", .name = "Played bass", .kind = ParamKind::Switch,
+     .group = ParamGroup::Pitch, .field = field<&Settings::played>},
 });
 // clang-format on
 
