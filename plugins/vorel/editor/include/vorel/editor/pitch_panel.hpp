@@ -1,6 +1,7 @@
 #pragma once
 // Where the fundamental comes from (AUDIO, MIDI, NOTE) and the pitch options
-// in a popup below the detail button: key lock, root, fixed note, bends.
+// in a popup below the detail button: key lock, root, fixed note, bends and
+// the played-bass rules.
 #include <string>
 
 #include "ui/layout.hpp"
@@ -8,9 +9,9 @@
 
 namespace vorel {
 
-// The detail button's text: the fixed note, the key ("F MAJ"), "BENDS" or
-// "KEY OFF".
-std::string detail_text(Source source, const Pitch& pitch);
+// The detail button's text: the fixed note, the key ("F MAJ"), "BENDS",
+// "PLAYED" (the played-bass rules) or "KEY OFF".
+std::string detail_text(Source source, const Pitch& pitch, bool played);
 
 // Added to the header's right-hand group, so it lays out right to left.
 void pitch_panel(EditorFrame& frame, ui::Row& row);
