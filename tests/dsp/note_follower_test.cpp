@@ -14,16 +14,19 @@ using Kind = PitchMove::Kind;
 Detection pitched(float note) { return {DetectionStatus::Pitched, note}; }
 Detection unpitched() { return {DetectionStatus::Unpitched, 0.1f}; }
 Detection quiet() { return {DetectionStatus::Quiet, 0.0f}; }
+// A pitched hop whose audio leaving the lookahead peaks at `peak`.
+Detection pitched_at(float note, float peak) { return {DetectionStatus::Pitched, note, peak}; }
 
 // At 48000 Hz: new note 8 hops, octave down 16, octave up 40, quiet limit 4.
 class NoteFollowerTest : public ::testing::Test {
 protected:
     NoteFollowerTest() : follower_(tracker_geometry(48000.0f, {})) { configure(Source::Audio); }
 
-    void configure(Source source, bool bends = false, bool glide = true, uint8_t note = 29) {
+    void configure(Source source, bool bends = false, bool glide = true, uint8_t note = 29, bool played = false) {
         FollowerSettings settings;
         settings.source = source;
         settings.bends = bends;
+        settings.played = played;
         settings.glide = glide;
         settings.note = note;
         follower_.take_settings(settings);
@@ -103,6 +106,61 @@ TEST_F(NoteFollowerTest, ANewNoteMustPersistForItsHopCount) {
         EXPECT_EQ(follower_.followed_note(), c.to);
         EXPECT_TRUE(follower_.voiced());
     }
+}
+
+// The played-bass rules: for 20 hops (100 ms) after an onset a new note is
+// taken on its 4th detection and an octave either way on its 3rd; afterwards
+// the usual counts apply again.
+TEST_F(NoteFollowerTest, PlayedRulesTakeNotesQuicklyAfterAnOnset) {
+    struct Case {
+        float from;
+        float to;
+        int quiet_hops;  // hops of the followed note before the change
+        int hops;
+    };
+    const Case cases[] = {
+        {45.0f, 48.0f, 0, 4},  {45.0f, 57.0f, 0, 3},    // an octave low at the onset is corrected at once
+        {57.0f, 45.0f, 0, 3},  {45.0f, 57.0f, 14, 3},   // still within the window
+        {45.0f, 48.0f, 20, 8}, {45.0f, 57.0f, 20, 40},  // after the window: the usual counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " after " << c.quiet_hops);
+        configure(Source::Midi);  // back to Idle
+        configure(Source::Audio, false, true, 29, true);
+        onset(pitched(c.from));
+        EXPECT_EQ(first_move(pitched_at(c.from, 0.5f), c.quiet_hops), 0);
+        EXPECT_EQ(first_move(pitched_at(c.to, 0.5f), c.hops - 1), 0);
+        expect_set_pitch(hop(pitched_at(c.to, 0.5f)), c.to, true);
+    }
+}
+
+// A peak 6 dB above those of the 4 hops before re-opens the window while a note
+// sounds; a slower or smaller rise does not.
+TEST_F(NoteFollowerTest, PlayedRulesReopenTheWindowOnAReattack) {
+    struct Case {
+        float rise;  // of the peak, once, after a steady level
+        int hops;    // to take an octave up
+    };
+    const Case cases[] = {{2.1f, 3}, {1.9f, 40}, {1.0f, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rise);
+        configure(Source::Midi);
+        configure(Source::Audio, false, true, 29, true);
+        onset(pitched(40.0f));
+        EXPECT_EQ(first_move(pitched_at(40.0f, 0.1f), 30), 0);  // the window has closed
+        EXPECT_EQ(hop(pitched_at(52.0f, 0.1f * c.rise)).size(), 0u);
+        EXPECT_EQ(first_move(pitched_at(52.0f, 0.1f * c.rise), c.hops - 2), 0);
+        expect_set_pitch(hop(pitched_at(52.0f, 0.1f * c.rise)), 52.0f, true);
+    }
+}
+
+// Within the window a candidate may wander 0.25 semitone, not 0.5.
+TEST_F(NoteFollowerTest, PlayedRulesWantASteadierCandidate) {
+    configure(Source::Audio, false, true, 29, true);
+    onset(pitched(45.0f));
+    EXPECT_EQ(first_move(pitched_at(48.0f, 0.5f), 1), 0);
+    EXPECT_EQ(first_move(pitched_at(48.3f, 0.5f), 3), 0);  // restarted: 48.3 is its first
+    expect_set_pitch(hop(pitched_at(48.3f, 0.5f)), 48.3f, true);
 }
 
 TEST_F(NoteFollowerTest, ALegatoNoteGlidesOnlyWhenSmoothing) {

@@ -112,6 +112,11 @@ TEST(TrackerGeometry, MatchesTheTableAtEverySampleRate) {
         EXPECT_EQ(g.octave_down_hops, c.octave_down);
         EXPECT_EQ(g.octave_up_hops, c.octave_up);
         EXPECT_EQ(g.quiet_limit_hops, c.quiet);
+        // The played-bass rules, in hops of about 5 ms at every rate.
+        EXPECT_EQ(g.played_window_hops, 20u);
+        EXPECT_EQ(g.played_new_note_hops, 4u);
+        EXPECT_EQ(g.played_octave_hops, 3u);
+        EXPECT_EQ(g.reattack_hops, 4u);
         EXPECT_EQ(Tracker(c.rate, {}, Layout::Stereo).lookahead(), c.l);
     }
 }

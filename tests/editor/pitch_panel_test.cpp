@@ -3,6 +3,7 @@
 
 #include "editor_harness.hpp"
 #include "vorel/editor/pitch_panel.hpp"
+#include "vorel/link/vorel_params.hpp"
 
 namespace vorel::test {
 namespace {
@@ -45,17 +46,22 @@ TEST_F(EditorPitchPanel, DetailButtonTexts) {
     struct Case {
         Source source;
         Pitch pitch;
+        bool played;
         const char* text;
     };
     const Case cases[] = {
-        {Source::Note, {false, Scale::Off, 29}, "F1"},       {Source::Note, {true, Scale::Major, 72}, "C5"},
-        {Source::Audio, {false, Scale::Major, 29}, "F MAJ"}, {Source::Audio, {false, Scale::Minor, 33}, "A MIN"},
-        {Source::Audio, {false, Scale::Root, 41}, "F ROOT"}, {Source::Audio, {true, Scale::Off, 29}, "BENDS"},
-        {Source::Audio, {false, Scale::Off, 29}, "KEY OFF"},
+        {Source::Note, {false, Scale::Off, 29}, true, "F1"},
+        {Source::Note, {true, Scale::Major, 72}, false, "C5"},
+        {Source::Audio, {false, Scale::Major, 29}, true, "F MAJ"},
+        {Source::Audio, {false, Scale::Minor, 33}, false, "A MIN"},
+        {Source::Audio, {false, Scale::Root, 41}, false, "F ROOT"},
+        {Source::Audio, {true, Scale::Off, 29}, true, "BENDS"},
+        {Source::Audio, {false, Scale::Off, 29}, true, "PLAYED"},
+        {Source::Audio, {false, Scale::Off, 29}, false, "KEY OFF"},
     };
-    for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch), c.text);
-    EXPECT_EQ(detail_text(Source::Audio, {false, Scale::Off, 29}, Detect::Sidechain), "SC KEY OFF");
-    EXPECT_EQ(detail_text(Source::Note, {false, Scale::Off, 29}, Detect::Sidechain), "SC F1");
+    for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch, c.played), c.text);
+    EXPECT_EQ(detail_text(Source::Audio, {false, Scale::Off, 29}, false, Detect::Sidechain), "SC KEY OFF");
+    EXPECT_EQ(detail_text(Source::Note, {false, Scale::Off, 29}, false, Detect::Sidechain), "SC F1");
 }
 
 TEST_F(EditorPitchPanel, ThePopupChoosesTheInputDetectionListensTo) {
@@ -134,6 +140,20 @@ TEST_F(EditorPitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin scale", "set scale 0.6667", "end scale", "begin bends", "set bends 1",
                                         "end bends"}));
+}
+
+// Played bass sits under Follow bends, inside the window at its smallest size.
+TEST_F(EditorPitchPanel, PlayedBassIsASwitchBelowFollowBends) {
+    open_popup();
+    const ItemRect bends = harness.item("Follow bends");
+    const ItemRect played = harness.item("Played bass");
+    EXPECT_GE(played.min.y, bends.max.y);
+    EXPECT_EQ(played.min.x, bends.min.x);
+    EXPECT_LE(played.max.y, static_cast<float>(k_min_editor_size.height));
+    EXPECT_LE(played.max.x, EditorHarness::k_window.x);  // the popup keeps inside the window
+    press_item("Played bass");
+    EXPECT_EQ(describe(harness.take_edits(), harness.params()),
+              (std::vector<std::string>{"begin played", "set played 1", "end played"}));
 }
 
 TEST_F(EditorPitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "host_runner.hpp"
+#include "vorel/core/parameters.hpp"
 
 #ifdef VOREL_PLUGIN
 namespace {
@@ -32,14 +33,20 @@ TEST(VorelHost, InfoShowsDescriptorPortsLatencyAndParameters) {
         "output 0: id 1 \"Note Output\", dialects clap, preferred clap",
         "44100 Hz: 2961 samples",
         "48000 Hz: 3224 samples",
-        "parameters: 16",
     };
     for (const char* line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    const std::string count = "parameters: " + std::to_string(vorel::k_param_count);
+    EXPECT_NE(r.out.find(count), std::string::npos) << count << "\n" << r.out;
     // Parameter rows: CLAP id, name, and the default shown by the plug-in's own text.
     const std::vector<std::vector<std::string>> rows = {
-        {"1250977819", "Pitch source", "Audio"}, {"3387378", "Note", "F1"},  {"3560125", "Tilt", "0 dB/oct"},
-        {"3165387", "Gate", "-42 dB"},           {"108124", "Mix", "100 %"}, {"773352680", "Bypass", "Off"},
+        {"1250977819", "Pitch source", "Audio"},
+        {"3387378", "Note", "F1"},
+        {"3560125", "Tilt", "0 dB/oct"},
+        {"3165387", "Gate", "-42 dB"},
+        {"108124", "Mix", "100 %"},
+        {"773352680", "Bypass", "Off"},
         {"812263075", "Detect from", "Main"},
+        {"1161730771", "Played bass", "Off"},
     };
     for (const auto& row : rows) {
         const std::regex line(" " + row[0] + " +" + row[1] + " .* " + row[2] + "  ");

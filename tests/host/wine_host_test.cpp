@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host_runner.hpp"
+#include "vorel/core/parameters.hpp"
 
 namespace {
 
@@ -28,11 +29,13 @@ host_test::Run run_linux(const std::vector<std::string>& arguments) {
 TEST(WineHost, InfoListsThePlugIn) {
     const host_test::Run r = run_windows({"info", windows_path(WINDOWS_PLUGIN)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    for (const char* line : {"plug-ins: 1", "name: \"Vorel\"", "version: \"" VOREL_VERSION "\"",
-                             "48000 Hz: 3224 samples", "44100 Hz: 2961 samples", "parameters: 16", "0 dB/oct",
-                             "input 1: id 2 \"Sidechain\"", "output 0: id 1 \"Note Output\""}) {
+    for (const char* line :
+         {"plug-ins: 1", "name: \"Vorel\"", "version: \"" VOREL_VERSION "\"", "48000 Hz: 3224 samples",
+          "44100 Hz: 2961 samples", "0 dB/oct", "input 1: id 2 \"Sidechain\"", "output 0: id 1 \"Note Output\""}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
+    const std::string count = "parameters: " + std::to_string(vorel::k_param_count);
+    EXPECT_NE(r.out.find(count), std::string::npos) << count << "\n" << r.out;
 }
 
 TEST(WineHost, FailuresAreOneLine) {

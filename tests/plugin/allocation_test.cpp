@@ -56,16 +56,16 @@ TEST_F(ShellTest, CountsHeapCallsOfThePlugin) {
 TEST_F(ShellTest, ProcessAndResetNeverTouchTheHeap) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
-    const clap_id params[] = {ids::source,   ids::note,    ids::scale,     ids::bends,  ids::tilt,
-                              ids::odd_even, ids::between, ids::width,     ids::smooth, ids::gate,
-                              ids::mix,      ids::output,  ids::harmonics, ids::snap,   ids::bypass};
+    const clap_id params[] = {ids::source,    ids::note,  ids::scale,  ids::bends, ids::tilt, ids::odd_even,
+                              ids::between,   ids::width, ids::smooth, ids::gate,  ids::mix,  ids::output,
+                              ids::harmonics, ids::snap,  ids::bypass, ids::played};
     // Built outside the counted calls: the host's event lists and buffers.
     std::vector<tools::InputEvents> blocks(200);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const double step = static_cast<double>(b % 10) / 10.0;
         blocks[b]
-            .param_value(0, params[b % 15], step)
-            .param_mod(3, params[(b + 4) % 15], 0.1)
+            .param_value(0, params[b % std::size(params)], step)
+            .param_mod(3, params[(b + 4) % std::size(params)], 0.1)
             .note_on(10, static_cast<int16_t>(30 + b % 20), 0.9)
             .midi(50, 0x90, static_cast<uint8_t>(40 + b % 7), 80)
             .transport(128)

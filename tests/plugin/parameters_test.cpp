@@ -86,9 +86,9 @@ TEST(ParameterTable, EachRowNamesAFieldOfItsOwn) {
 
 TEST(ParameterTable, HostIdsAreTheHashOfUniqueStringIdsAsHostsStoredThem) {
     namespace ids = vorel_test::ids;
-    const clap_id stored[] = {ids::source,    ids::note,  ids::scale,  ids::bends, ids::tilt, ids::odd_even,
-                              ids::between,   ids::width, ids::smooth, ids::gate,  ids::mix,  ids::output,
-                              ids::harmonics, ids::snap,  ids::bypass, ids::detect};
+    const clap_id stored[] = {ids::source,    ids::note,  ids::scale,  ids::bends,  ids::tilt,  ids::odd_even,
+                              ids::between,   ids::width, ids::smooth, ids::gate,   ids::mix,   ids::output,
+                              ids::harmonics, ids::snap,  ids::bypass, ids::detect, ids::played};
     ASSERT_EQ(std::size(stored), k_param_count);
     std::set<std::string> string_ids;
     std::set<clap_id> host_ids;

@@ -1,4 +1,4 @@
-// The fifteen parameters as a host sees them: infos, values, texts.
+// The parameters as a host sees them: infos, values, texts.
 #include <cmath>
 #include <optional>
 #include <string>
@@ -37,12 +37,14 @@ const Info k_infos[] = {
     {ids::snap, "Snap to semitone", k_stepped, 1, 1},
     {ids::bypass, "Bypass", k_stepped | clap_abi::param_is_bypass, 1, 0},
     {ids::detect, "Detect from", k_stepped, 1, 0},
+    {ids::played, "Played bass", k_stepped, 1, 0},
 };
+constexpr auto k_info_count = static_cast<uint32_t>(std::size(k_infos));
 
 TEST_F(ShellTest, ListsTheParametersInOrder) {
     const auto* params = plugin.extension<clap_plugin_params_t>("clap.params");
-    ASSERT_EQ(params->count(plugin.clap()), std::size(k_infos));
-    for (uint32_t i = 0; i < std::size(k_infos); ++i) {
+    ASSERT_EQ(params->count(plugin.clap()), k_info_count);
+    for (uint32_t i = 0; i < k_info_count; ++i) {
         clap_param_info_t info{};
         ASSERT_TRUE(params->get_info(plugin.clap(), i, &info));
         const Info& expected = k_infos[i];
@@ -59,7 +61,7 @@ TEST_F(ShellTest, ListsTheParametersInOrder) {
         EXPECT_EQ(*plugin.value(expected.id), expected.default_value);
     }
     clap_param_info_t info{};
-    EXPECT_FALSE(params->get_info(plugin.clap(), static_cast<uint32_t>(std::size(k_infos)), &info));
+    EXPECT_FALSE(params->get_info(plugin.clap(), k_info_count, &info));
     double value = 0;
     EXPECT_FALSE(params->get_value(plugin.clap(), 12345, &value));
 }

@@ -24,8 +24,8 @@ const std::string k_default_params =
     R"({"bends":{"bool":false},"between":{"f32":0.0},"bypass":{"bool":false},"detect":{"string":"main"},)"
     R"("gate":{"f32":-42.0},)"
     R"("harmonics":{"i32":24},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},)"
-    R"("output":{"f32":0.0},"scale":{"string":"free"},"smooth":{"f32":10.0},"snap":{"bool":true},)"
-    R"("source":{"string":"audio"},"tilt":{"f32":0.0},"width":{"f32":20.0}})";
+    R"("output":{"f32":0.0},"played":{"bool":false},"scale":{"string":"free"},"smooth":{"f32":10.0},)"
+    R"("snap":{"bool":true},"source":{"string":"audio"},"tilt":{"f32":0.0},"width":{"f32":20.0}})";
 
 std::string fields_json(const std::string& editor, const std::string& gains) {
     return R"({"editor":")" + test_host::json_escaped(editor) + R"(","vorel-gains":")" +
@@ -55,8 +55,9 @@ TEST_F(ShellTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
 const std::string k_custom_document =
     R"({"version":")" VOREL_VERSION
     R"(","params":{"bends":{"bool":true},"between":{"f32":-7.25},"bypass":{"bool":true},)"
-    R"("detect":{"string":"sidechain"},"gate":{"f32":-55.5},"harmonics":{"i32":11},"mix":{"f32":33.3},"note":{"i32":40},)"
-    R"("odd-even":{"f32":4.0},"output":{"f32":-1.5},"scale":{"string":"root"},"smooth":{"f32":0.1},)"
+    R"("detect":{"string":"sidechain"},"gate":{"f32":-55.5},"harmonics":{"i32":11},"mix":{"f32":33.3},)"
+    R"("note":{"i32":40},"odd-even":{"f32":4.0},"output":{"f32":-1.5},"played":{"bool":true},)"
+    R"("scale":{"string":"root"},"smooth":{"f32":0.1},)"
     R"("snap":{"bool":false},"source":{"string":"note"},"tilt":{"f32":-3.3},"width":{"f32":45.0}},)"
     R"("fields":)" +
     fields_json(R"({"size":[1300,777]})",
@@ -177,6 +178,54 @@ TEST_F(ShellTest, LoadsOnlyFieldsThatParse) {
         EXPECT_TRUE(fresh.load(state_blob(document_with("{}", fields)))) << fields;
         EXPECT_EQ(state_document(fresh.save()), k_default_document) << fields;
     }
+}
+
+// A state saved by version 0.3.0, before the played-bass rules existed, with
+// the pitch detected from the audio.
+std::string state_before_played_bass(const std::string& played_member) {
+    return R"({"version":"0.3.0","params":{"bends":{"bool":false},"between":{"f32":-3.0},"bypass":{"bool":false},)"
+           R"("gate":{"f32":-42.0},"harmonics":{"i32":24},"mix":{"f32":100.0},"note":{"i32":29},)"
+           R"("odd-even":{"f32":0.0},"output":{"f32":0.0},)" +
+           played_member +
+           R"("scale":{"string":"free"},"smooth":{"f32":10.0},"snap":{"bool":true},"source":{"string":"audio"},)"
+           R"("tilt":{"f32":0.0},"width":{"f32":20.0}},"fields":)" +
+           fields_json(R"({"size":[1040,650]})",
+                       "[0.0,-12.0,6.0,-12.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,"
+                       "0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0]") +
+           "}";
+}
+
+// A plucked bass that jumps an octave up on its second note: the played-bass
+// rules take the jump soon after the attack.
+std::vector<float> render_octave_line(test_host::TestHost& host, const std::string& document) {
+    test_host::TestPlugin fresh(factory(), host, k_plugin_id);
+    EXPECT_TRUE(fresh.load(state_blob(document)));
+    EXPECT_TRUE(fresh.activate(48000));
+    EXPECT_TRUE(fresh.start_processing());
+    std::vector<float> out;
+    double phase = 0.0;
+    for (int block = 0; block < 90; ++block) {
+        test_host::Channels audio(2, std::vector<float>(512));
+        for (std::size_t i = 0; i < 512; ++i) {
+            const double hz = block < 45 ? 55.0 : 110.0;
+            const double since_pluck = static_cast<double>((block % 45) * 512 + static_cast<int>(i)) / 48000.0;
+            phase = std::fmod(phase + hz / 48000.0, 1.0);
+            audio[0][i] = audio[1][i] = static_cast<float>(0.4 * std::exp(-since_pluck / 0.15) * (2.0 * phase - 1.0));
+        }
+        fresh.process(audio, 512);
+        out.insert(out.end(), audio[0].begin(), audio[0].end());
+    }
+    return out;
+}
+
+TEST_F(ShellTest, AStateFromBeforePlayedBassLoadsWithItOffAndPlaysAsBefore) {
+    const std::string old_document = state_before_played_bass("");
+    ASSERT_TRUE(plugin.load(state_blob(old_document)));
+    EXPECT_EQ(*plugin.value(ids::played), 0.0);
+    EXPECT_NE(state_document(plugin.save()).find(R"("played":{"bool":false})"), std::string::npos);
+    const std::vector<float> old_render = render_octave_line(host, old_document);
+    EXPECT_EQ(old_render, render_octave_line(host, state_before_played_bass(R"("played":{"bool":false},)")));
+    EXPECT_NE(old_render, render_octave_line(host, state_before_played_bass(R"("played":{"bool":true},)")));
 }
 
 // A state loaded while the plug-in runs rebuilds the engine: the audio waiting

@@ -22,7 +22,7 @@ inline constexpr bool k_sidechain_and_note_output = true;
 const clap_plugin_entry_t& entry();
 const clap_plugin_factory_t& factory();
 
-// Host ids of the fifteen parameters, in host order.
+// Host ids of the parameters, in host order.
 namespace ids {
 inline constexpr clap_id source = 1250977819;
 inline constexpr clap_id note = 3387378;
@@ -40,6 +40,7 @@ inline constexpr clap_id harmonics = 1727365094;
 inline constexpr clap_id snap = 3534794;
 inline constexpr clap_id bypass = 773352680;
 inline constexpr clap_id detect = 812263075;
+inline constexpr clap_id played = 1161730771;
 }  // namespace ids
 
 class ShellTest : public ::testing::Test {

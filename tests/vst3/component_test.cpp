@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vorel/core/parameters.hpp"
 #include "vorel/tools/library.hpp"
 #include "vst3_abi/text.hpp"
 #include "vst3_abi/vst3.hpp"
@@ -123,7 +124,7 @@ TEST(Vst3Factory, ListsVorelAsOneEqualizerClass) {
 }
 
 TEST_F(ComponentTest, FlagsBypassAndTheChoiceLists) {
-    ASSERT_EQ(controller->getParameterCount(), 16);
+    ASSERT_EQ(controller->getParameterCount(), static_cast<int32_t>(vorel::k_param_count));
     struct Expected {
         const char* title;
         int32_t steps;

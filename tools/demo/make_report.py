@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the demo report: every test signal through the built plug-in with a
-few harmonic shapes, the pitch tracker's scores, and pictures of both.
+few harmonic shapes, the pitch tracker's scores (also on played bass), and
+pictures of both.
 
 Needs a build with the targets vorel_plugin, vorel-host and vorel-score
 (scripts/demo builds them and runs this).
@@ -68,6 +69,36 @@ def score_signals(tools, out):
     (out / "scores.txt").write_text(table)
     signals = [row["signal"] for row in json.loads((out / "scores.json").read_text())["scores"]]
     return signals, table
+
+
+def score_played(tools, out, jobs):
+    """The played-bass evaluation (tools/played) into out/played, and the
+    eight signals scored with its rules; returns (the report's overall table
+    and the signals' table, None), or (None, why not)."""
+    played_table = run([tools["score"], "--played"])
+    (out / "scores-played.txt").write_text(played_table)
+    result = subprocess.run(["/usr/bin/python3", "-B", str(REPO / "tools" / "played" / "score_played.py"),
+                             "--score", str(tools["score"]), "--out", str(out / "played"), "--jobs", str(jobs)],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        return None, (result.stderr.strip() or result.stdout.strip()).splitlines()[-1]
+    report = (out / "played" / "report.md").read_text()
+    overall = report[report.index("### Overall"):]
+    overall = overall[:overall.index("\n###", 1)].strip()
+    return (overall, played_table), None
+
+
+def played_section(played, missing_reason):
+    if played is None:
+        return f"<h2>Played bass</h2><p class='caption'>Not scored: {html.escape(missing_reason)}.</p>"
+    overall, signals_table = played
+    return ("<h2>Played bass</h2><p>The pitch follower on sampled basses: our bass lines rendered with the "
+            "General MIDI bass programs of two sound fonts and scored against their MIDI "
+            "(<a href='played/report.md'>the full report</a>: by font, line and instrument, and where the "
+            "wrong frames fall).</p>"
+            f"<pre>{html.escape(overall)}</pre>"
+            "<p>The eight test signals with the played-bass rules on, as above with the defaults:</p>"
+            f"<pre>{html.escape(signals_table)}</pre>")
 
 
 def write_reference_input(out):
@@ -191,7 +222,7 @@ def editor_section(missing_reason):
     return f"<p class='caption'>No picture of the editor: {html.escape(missing_reason)}.</p>"
 
 
-def write_index(out, signals, table, editor_missing):
+def write_index(out, signals, table, editor_missing, played, played_missing):
     looks = "".join(f"<li><b>{html.escape(l.title)}</b>: {html.escape(l.description)}</li>" for l in LOOKS)
     sections = []
     for signal in [reference.NAME] + signals:
@@ -214,7 +245,9 @@ def write_index(out, signals, table, editor_missing):
         + editor_section(editor_missing)
         + "<p>The pitch tracker on the eight test signals "
         "(<a href='scores.csv'>CSV</a>, <a href='scores.json'>JSON</a>):</p>"
-        f"<pre>{html.escape(table)}</pre><p>Shapes rendered:</p><ul>{looks}</ul>"
+        f"<pre>{html.escape(table)}</pre>"
+        + played_section(played, played_missing)
+        + f"<p>Shapes rendered:</p><ul>{looks}</ul>"
         "<p>Each harmonic's level is measured over whole steady notes, at exactly its frequency "
         "(<a href='harmonic-levels.csv'>harmonic-levels.csv</a>); the charts say how.</p>"
         + "".join(sections))
@@ -236,12 +269,16 @@ def make_report(build, out, jobs):
     editor_missing = picture_editor(tools, out, states)
     if editor_missing:
         print(f"demo: no picture of the editor: {editor_missing}; going on without it", flush=True)
+    print("scoring the pitch follower on played bass (a few minutes) ...", flush=True)
+    played, played_missing = score_played(tools, out, jobs)
+    if played_missing:
+        print(f"demo: played bass not scored: {played_missing}; going on without it", flush=True)
     print("drawing ...", flush=True)
     level_rows = []
     for signal in everything:
         picture_signal(out, signal, defaults["params"]["width"]["f32"], level_rows)
     write_levels(out, level_rows)
-    write_index(out, signals, table, editor_missing)
+    write_index(out, signals, table, editor_missing, played, played_missing)
     return table
 
 

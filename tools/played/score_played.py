@@ -44,6 +44,7 @@ SETTINGS = (
     Setting("bends", "bends on", ("--bends",)),
     Setting("key", "key lock to E minor, the lines' key", ("--scale", "minor", "--root", "E1")),
     Setting("gate-54", "gate at -54 dB", ("--gate", "-54")),
+    Setting("played", "the played-bass rules", ("--played",)),
 )
 
 

@@ -141,6 +141,8 @@ bool take_switch(std::string_view option, Options& options) {
         options.help = true;
     } else if (option == "--bends") {
         options.follower.bends = true;
+    } else if (option == "--played") {
+        options.follower.played = true;
     } else if (option == "--no-glide") {
         options.follower.glide = false;
     } else {
@@ -214,6 +216,8 @@ Follower settings (defaults as in the plug-in):
   --root NOTE         the fixed note and root of the key, C0 to C5, by name (F1,
                       Bb2) or MIDI number (default F1 = 29)
   --bends             follow bends
+  --played            played-bass rules: quick notes after note starts and
+                      re-attacks
   --no-glide          retune at once on legato notes (Smooth at 0 ms)
 
 Output (the table always goes to standard output):

@@ -77,6 +77,7 @@ std::string score_json(std::span<const ScoreRow> rows, const ScoreSetup& setup) 
           {"scale", scale_name(f.scale)},
           {"root", f.note},
           {"bends", f.bends},
+          {"played", f.played},
           {"glide", f.glide}}},
         {"scores", nlohmann::ordered_json::array()},
     };

@@ -1,5 +1,6 @@
 #include "dsp/note_follower.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dsp {
@@ -17,6 +18,8 @@ constexpr float k_doubt_decay = 0.85f;     // quiet hops and candidate hops
 constexpr float k_confident_below = 0.3f;  // `confident` clears under this
 constexpr float k_confident_above = 0.6f;  // and is set over this
 constexpr uint32_t k_bends_candidate_hops = 2;
+constexpr float k_reattack_rise = 1.9952623f;      // 6 dB: a level rise that counts as a re-attack
+constexpr float k_quick_candidate_spread = 0.25f;  // semitones a candidate may wander in the quick window
 
 float towards_one(float confidence) { return confidence + (1.0f - confidence) * k_confidence_gain; }
 
@@ -26,7 +29,11 @@ NoteFollower::NoteFollower(const TrackerGeometry& geometry)
     : new_note_hops_(geometry.new_note_hops),
       octave_down_hops_(geometry.octave_down_hops),
       octave_up_hops_(geometry.octave_up_hops),
-      quiet_limit_hops_(geometry.quiet_limit_hops) {}
+      quiet_limit_hops_(geometry.quiet_limit_hops),
+      played_window_hops_(geometry.played_window_hops),
+      played_new_note_hops_(geometry.played_new_note_hops),
+      played_octave_hops_(geometry.played_octave_hops),
+      reattack_hops_(std::min<uint32_t>(geometry.reattack_hops, k_level_capacity / 2)) {}
 
 bool NoteFollower::take_settings(const FollowerSettings& settings) {
     const bool source_changed = settings.source != settings_.source;
@@ -41,12 +48,18 @@ bool NoteFollower::take_settings(const FollowerSettings& settings) {
 // The followed, smoothed note and the confidence outlive a reset.
 void NoteFollower::reset() {
     held_notes_.clear();
+    quick_hops_ = 0;
+    levels_.fill(0.0f);
     go_idle();
 }
 
 void NoteFollower::onset(const Detection& detection) {
     if (!uses_audio()) return;
     misses_ = 0;
+    if (settings_.played) {
+        quick_hops_ = played_window_hops_;
+        levels_.fill(0.0f);
+    }
     if (settings_.source == Source::Note) {
         retune_at_once(settings_.note);
     } else if (detection.status == DetectionStatus::Pitched) {
@@ -86,6 +99,7 @@ void NoteFollower::note_off(uint8_t note) {
 bool NoteFollower::wants_hop() const { return uses_audio() && state_ != FollowerState::Idle; }
 
 void NoteFollower::hop(const Detection& detection) {
+    if (settings_.played) watch_level(detection.peak);
     if (detection.status == DetectionStatus::Quiet) {
         if (state_ != FollowerState::Following) return;
         if (++misses_ >= quiet_limit_hops_) {
@@ -160,13 +174,13 @@ void NoteFollower::consider_new_note(float note, float diff) {
         if (candidate_.on) {
             const float lowest = std::fmin(candidate_.lowest, note);
             const float highest = std::fmax(candidate_.highest, note);
-            if (highest - lowest < k_candidate_spread) {
+            if (highest - lowest < (quick() ? k_quick_candidate_spread : k_candidate_spread)) {
                 const uint32_t count = candidate_.count + 1;
                 const float mean = candidate_.note + (note - candidate_.note) / static_cast<float>(count);
                 next = {true, mean, lowest, highest, count};
             }
         }
-        needed = !octave ? new_note_hops_ : upward_octave ? octave_up_hops_ : octave_down_hops_;
+        needed = needed_hops(octave, upward_octave);
     }
 
     if (needed != 0 && next.count >= needed) {
@@ -178,6 +192,27 @@ void NoteFollower::consider_new_note(float note, float diff) {
     // A suspected upward octave error is evidence for the followed note.
     confidence_ = upward_octave && !settings_.bends ? towards_one(confidence_) : confidence_ * k_doubt_decay;
     update_confident();
+}
+
+uint32_t NoteFollower::needed_hops(bool octave, bool upward) const {
+    if (quick()) return octave ? played_octave_hops_ : played_new_note_hops_;
+    return !octave ? new_note_hops_ : upward ? octave_up_hops_ : octave_down_hops_;
+}
+
+// A re-attack: the loudest hop peak of the last reattack_hops lies 6 dB or
+// more above the loudest of the reattack_hops before them. The quick window
+// then opens for the audio leaving the lookahead, as after an onset.
+void NoteFollower::watch_level(float peak) {
+    if (quick_hops_ > 0) --quick_hops_;
+    level_at_ = (level_at_ + 1) % k_level_capacity;
+    levels_[level_at_] = peak;
+    float recent = 0.0f;
+    float before = 0.0f;
+    for (std::size_t i = 0; i < reattack_hops_; ++i) {
+        recent = std::fmax(recent, levels_[(level_at_ + k_level_capacity - i) % k_level_capacity]);
+        before = std::fmax(before, levels_[(level_at_ + k_level_capacity - reattack_hops_ - i) % k_level_capacity]);
+    }
+    if (before > 0.0f && recent > before * k_reattack_rise) quick_hops_ = played_window_hops_;
 }
 
 void NoteFollower::start_following(float note) {

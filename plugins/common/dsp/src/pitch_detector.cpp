@@ -48,6 +48,13 @@ float PitchDetector::oldest_hop_mean_square() const {
     return sum / static_cast<float>(count);
 }
 
+float PitchDetector::oldest_hop_peak() const {
+    const std::size_t count = std::min<std::size_t>(hop_, window_.size());
+    float peak = 0.0f;
+    for (std::size_t j = 0; j < count; ++j) peak = std::fmax(peak, std::fabs(window_[j]));
+    return peak;
+}
+
 // Both sections' states stay in registers for the whole block; the second
 // section's chain on sample i overlaps the first's on sample i + 1.
 void PitchDetector::lowpass(std::span<const Frame> input, Layout layout, std::span<float> out) {
@@ -79,10 +86,13 @@ Detection PitchDetector::detect(const FollowerSettings& settings) {
     const float floor = std::pow(10.0f, (settings.gate_db - k_quiet_margin_db) / 20.0f);
     if (mean_square < floor * floor) return {DetectionStatus::Quiet, mean_square};
 
+    const float peak = settings.played ? oldest_hop_peak() : 0.0f;
     const PitchEstimate estimate = estimate_pitch(window_, analysis_rate_, config_.min_hz, config_.max_hz, difference_);
-    if (!estimate.found || !(estimate.confidence >= k_min_confidence)) return {DetectionStatus::Unpitched, mean_square};
+    if (!estimate.found || !(estimate.confidence >= k_min_confidence)) {
+        return {DetectionStatus::Unpitched, mean_square, peak};
+    }
     const float note = frequency_to_note(estimate.frequency_hz);
-    return {DetectionStatus::Pitched, snap_to_key(note, settings.scale, settings.note)};
+    return {DetectionStatus::Pitched, snap_to_key(note, settings.scale, settings.note), peak};
 }
 
 void PitchDetector::reset() {

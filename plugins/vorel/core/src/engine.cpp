@@ -74,6 +74,7 @@ dsp::FollowerSettings follower_settings(const Settings& s) {
     f.scale = s.pitch.scale;
     f.source = s.source;
     f.bends = s.pitch.bends;
+    f.played = s.played;
     return f;
 }
 

@@ -65,7 +65,8 @@ const ScaleChoice& scale_choice(Scale scale) {
     return k_scales[0];
 }
 
-void key_lock(Pitch& pitch, ItemRects& items) {
+void key_lock(Settings& settings, ItemRects& items) {
+    Pitch& pitch = settings.pitch;
     ui::label("KEY LOCK", k_caption, ui::MUTED);
     bool first = true;
     for (const ScaleChoice& option : k_scales) {
@@ -84,6 +85,11 @@ void key_lock(Pitch& pitch, ItemRects& items) {
     ui::tooltip(
         "Retune on every bend and switch notes within 10 ms. Fast, but it flickers on growls. "
         "Off holds each note until a new one is clear.");
+    ui::checkbox("Played bass", settings.played, ui::BODY);
+    items.note_last_item("Played bass");
+    ui::tooltip(
+        "For played basses: right after each attack, take the new note or octave within 20 ms instead of waiting. "
+        "Leave off for synths whose level pumps.");
 }
 
 void detect_choice(Detect& detect, ItemRects& items) {
@@ -116,7 +122,7 @@ void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 b
     if (source == Source::Note) {
         note_grid(frame.settings.pitch, true, frame.items);
     } else {
-        key_lock(frame.settings.pitch, frame.items);
+        key_lock(frame.settings, frame.items);
     }
     detect_choice(frame.settings.detect, frame.items);
     if (close || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
@@ -124,13 +130,13 @@ void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 b
 }
 
 void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
-    const std::string text = detail_text(source, frame.settings.pitch, frame.settings.detect);
+    const std::string text = detail_text(source, frame.settings.pitch, frame.settings.played, frame.settings.detect);
     row.next_from_right(ui::framed_size(text.c_str(), k_choice_text));
     const bool open = ImGui::IsPopupOpen(k_popup);
     const bool clicked = ui::button((text + "###detail").c_str(), k_choice_text, ui::ACCENT);
     frame.items.note_last_item("detail");
     ui::tooltip(source == Source::Note ? "The note this plugin follows. Nothing is detected: set the drop's root."
-                                       : "Key lock and Follow bends for detection.");
+                                       : "Key lock, Follow bends and Played bass for detection.");
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     if (clicked && !open) ImGui::OpenPopup(k_popup);
@@ -146,13 +152,14 @@ void source_choice(EditorFrame& frame, ui::Row& row) {
 
 }  // namespace
 
-std::string detail_text(Source source, const Pitch& pitch, Detect detect) {
+std::string detail_text(Source source, const Pitch& pitch, bool played, Detect detect) {
     const std::string input = detect == Detect::Sidechain ? "SC " : "";
     if (source == Source::Note) return input + dsp::note_name(pitch.note);
     if (pitch.scale != Scale::Off) {
         return input + dsp::pitch_class_name(pitch.note % 12) + " " + scale_choice(pitch.scale).short_label;
     }
-    return input + (pitch.bends ? "BENDS" : "KEY OFF");
+    if (pitch.bends) return input + "BENDS";
+    return input + (played ? "PLAYED" : "KEY OFF");
 }
 
 float pitch_panel_height() { return std::max(ui::framed_size("NOTE", k_choice_text).y, k_caption.size); }

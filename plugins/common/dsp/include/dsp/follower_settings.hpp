@@ -19,6 +19,9 @@ struct FollowerSettings {
     Source source = Source::Audio;
     bool glide = true;  // legato moves (a new note while one sounds) glide
     bool bends = false;
+    // Played-bass rules: right after a note start or a re-attack, a new note
+    // or an octave is taken after a few hops instead of the usual count.
+    bool played = false;
 };
 
 }  // namespace dsp

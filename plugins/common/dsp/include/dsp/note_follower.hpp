@@ -94,11 +94,20 @@ private:
     void go_idle();
     void update_confident();
     void record(const PitchMove& move);
+    // The played-bass rules: opens the quick window on a level rise.
+    void watch_level(float peak);
+    bool quick() const { return settings_.played && quick_hops_ > 0; }
+    // The hops a candidate must persist: fewer within the quick window.
+    uint32_t needed_hops(bool octave, bool upward) const;
 
     uint32_t new_note_hops_;
     uint32_t octave_down_hops_;
     uint32_t octave_up_hops_;
     uint32_t quiet_limit_hops_;
+    uint32_t played_window_hops_;
+    uint32_t played_new_note_hops_;
+    uint32_t played_octave_hops_;
+    uint32_t reattack_hops_;
     FollowerSettings settings_{};
 
     HeldNotes held_notes_;
@@ -109,6 +118,14 @@ private:
     float followed_note_ = 0.0f;
     float smoothed_note_ = 0.0f;
     float confidence_ = 0.0f;
+
+    // The played-bass rules: hops left in the quick window that follows a
+    // note start or a re-attack, and the peaks of the last hops (newest at
+    // level_at_), to spot re-attacks.
+    static constexpr std::size_t k_level_capacity = 16;
+    uint32_t quick_hops_ = 0;
+    std::array<float, k_level_capacity> levels_{};
+    std::size_t level_at_ = 0;
 
     std::array<PitchMove, k_move_capacity> moves_{};
     std::size_t move_count_ = 0;

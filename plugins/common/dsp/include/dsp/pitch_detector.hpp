@@ -22,6 +22,9 @@ enum class DetectionStatus : uint8_t {
 struct Detection {
     DetectionStatus status = DetectionStatus::Quiet;
     float value = 0.0f;  // Pitched: the note; otherwise the checked mean square
+    // With the played-bass rules: the largest magnitude of the audio leaving
+    // the lookahead now (the window's oldest hop); 0 otherwise and when Quiet.
+    float peak = 0.0f;
 };
 
 // One input sample after the lowpass, and whether it completed a hop.
@@ -85,6 +88,7 @@ public:
 
 private:
     float oldest_hop_mean_square() const;
+    float oldest_hop_peak() const;
 
     TrackerConfig config_;
     float analysis_rate_;

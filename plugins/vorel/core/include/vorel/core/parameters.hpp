@@ -41,6 +41,7 @@ enum class ParamId : uint8_t {
     snap,
     bypass,
     detect,
+    played,
 };
 
 // How a parameter holds its value, how the host steps it and how it is shown.
@@ -159,6 +160,8 @@ inline constexpr std::array k_params = std::to_array<ParamSpec>({
      .bypass = true, .field = field<&Settings::bypass>},
     {.key = ParamId::detect, .id = "detect", .name = "Detect from", .kind = ParamKind::Enumeration,
      .variants = k_detect_variants, .group = ParamGroup::Pitch, .field = field<&Settings::detect>},
+    {.key = ParamId::played, .id = "played", .name = "Played bass", .kind = ParamKind::Switch,
+     .group = ParamGroup::Pitch, .field = field<&Settings::played>},
 });
 // clang-format on
 

@@ -38,6 +38,7 @@ struct Settings {
     float output = 0.0f;
     Source source = Source::Audio;
     Pitch pitch{};
+    bool played = false;  // the follower's played-bass rules (detected audio only)
     bool snap = true;
     bool bypass = false;
     Detect detect = Detect::Main;

@@ -1,8 +1,8 @@
 #pragma once
 // Where the fundamental comes from (AUDIO, MIDI, NOTE) and the pitch options
-// in a popup below the detail button: key lock, root, fixed note, bends, and
-// the input detection listens to (main or sidechain). While it listens to a
-// sidechain the host does not connect, the row says so.
+// in a popup below the detail button: key lock, root, fixed note, bends, the
+// played-bass rules, and the input detection listens to (main or sidechain).
+// While it listens to a sidechain the host does not connect, the row says so.
 #include <string>
 
 #include "ui/layout.hpp"
@@ -10,9 +10,10 @@
 
 namespace vorel {
 
-// The detail button's text: the fixed note, the key ("F MAJ"), "BENDS" or
-// "KEY OFF", after "SC " when detecting from the sidechain.
-std::string detail_text(Source source, const Pitch& pitch, Detect detect = Detect::Main);
+// The detail button's text: the fixed note, the key ("F MAJ"), "BENDS",
+// "PLAYED" (the played-bass rules) or "KEY OFF", after "SC " when detecting
+// from the sidechain.
+std::string detail_text(Source source, const Pitch& pitch, bool played, Detect detect = Detect::Main);
 
 // Added to the header's right-hand group, so it lays out right to left.
 void pitch_panel(EditorFrame& frame, ui::Row& row);
