@@ -88,6 +88,7 @@ public:
         tools::MemoryInput saved(state_for(load, descriptor->version));
         if (!state->load(plugin_, saved.clap())) give_up("the plug-in refuses the load's state");
         if (!plugin_->activate(plugin_, rate, 1, static_cast<uint32_t>(block))) give_up("cannot activate");
+        host_.become_audio_thread();  // and stays the main thread: a player is one thread
         if (!plugin_->start_processing(plugin_)) give_up("cannot start processing");
         notes_[0].note_on(0, 29, 1.0);
         notes_[1].note_on(0, 31, 1.0);

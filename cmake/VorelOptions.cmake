@@ -17,9 +17,20 @@ endif()
 option(VOREL_BUILD_WINDOWS "Also cross-build the Windows binaries (mingw-w64) into <build>/windows"
        ${_vorel_windows_default})
 
+include(VorelCompilerCache)
+
 # Dear ImGui is compiled from Debian's imgui source package, unpacked by scripts/setup.
 set(VOREL_IMGUI_DIR "/usr/local/src/vorel-deps/imgui" CACHE PATH "Dear ImGui source tree")
 set(VOREL_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted" CACHE PATH "Roboto Condensed faces")
+
+# What each nested build of this tree (the Windows cross build, the sanitizer
+# builds) is configured with beside its own settings.
+set(VOREL_NESTED_BUILD_ARGS
+  -DVOREL_IMGUI_DIR=${VOREL_IMGUI_DIR}
+  -DVOREL_FONT_DIR=${VOREL_FONT_DIR}
+  -DVOREL_CCACHE=${VOREL_CCACHE}
+  -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
+  -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)

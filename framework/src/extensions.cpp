@@ -1,8 +1,11 @@
 // The C side of an instance: the clap_plugin_t callbacks and the plug-in
 // extensions, each forwarding to Instance. Calls that may allocate are kept
-// from throwing across the C boundary.
+// from throwing across the C boundary. Each table names the thread CLAP lets
+// the host make each call on; debug builds check it (below).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,6 +34,82 @@ Result guarded(Call call, Result on_failure) {
         return on_failure;
     }
 }
+
+// ---- the thread of each call
+//
+// on_main<call>, on_audio<call>, on_main_or_audio<call> and
+// on_audio_if_active<call> (the audio thread while the plug-in is active, the
+// main thread otherwise) are `call` itself in release builds. In debug builds
+// they first ask the host's thread check, when it offers one, whether the
+// calling thread is the one CLAP names, and end the program if it is not.
+
+enum class Rule { main, audio, main_or_audio, audio_if_active };
+
+#ifdef NDEBUG
+
+void check_thread(const clap_plugin_t*, Rule, const char*) {}
+
+template <auto call>
+constexpr auto on_main = call;
+template <auto call>
+constexpr auto on_audio = call;
+template <auto call>
+constexpr auto on_main_or_audio = call;
+template <auto call>
+constexpr auto on_audio_if_active = call;
+
+#else
+
+bool allowed(const Instance& instance, Rule rule) {
+    switch (rule) {
+        case Rule::main: return instance.calling_thread_is(HostThread::main);
+        case Rule::audio: return instance.calling_thread_is(HostThread::audio);
+        case Rule::main_or_audio:
+            return instance.calling_thread_is(HostThread::main) || instance.calling_thread_is(HostThread::audio);
+        case Rule::audio_if_active:
+            return instance.calling_thread_is(instance.active() ? HostThread::audio : HostThread::main);
+    }
+    return false;
+}
+
+const char* rule_text(Rule rule) {
+    switch (rule) {
+        case Rule::main: return "the main thread";
+        case Rule::audio: return "the audio thread";
+        case Rule::main_or_audio: return "the main or the audio thread";
+        case Rule::audio_if_active: return "the audio thread while active, the main thread while not";
+    }
+    return "";
+}
+
+void check_thread(const clap_plugin_t* plugin, Rule rule, const char* call) {
+    if (allowed(self(plugin), rule)) return;
+    std::fprintf(stderr, "wrong thread: the host made a call that belongs on %s on another thread: %s\n",
+                 rule_text(rule), call);
+    std::abort();
+}
+
+template <Rule rule, auto call>
+struct OnThread;
+
+template <Rule rule, class Result, class... Args, Result (*call)(const clap_plugin_t*, Args...)>
+struct OnThread<rule, call> {
+    static Result run(const clap_plugin_t* plugin, Args... args) {
+        check_thread(plugin, rule, __PRETTY_FUNCTION__);
+        return call(plugin, args...);
+    }
+};
+
+template <auto call>
+constexpr auto on_main = &OnThread<Rule::main, call>::run;
+template <auto call>
+constexpr auto on_audio = &OnThread<Rule::audio, call>::run;
+template <auto call>
+constexpr auto on_main_or_audio = &OnThread<Rule::main_or_audio, call>::run;
+template <auto call>
+constexpr auto on_audio_if_active = &OnThread<Rule::audio_if_active, call>::run;
+
+#endif
 
 // ---- audio ports and layouts
 
@@ -65,7 +144,7 @@ bool audio_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input,
     return true;
 }
 
-constexpr clap_plugin_audio_ports_t k_audio_ports{audio_ports_count, audio_ports_get};
+constexpr clap_plugin_audio_ports_t k_audio_ports{on_main<audio_ports_count>, on_main<audio_ports_get>};
 
 uint32_t layouts_count(const clap_plugin_t* plugin) {
     return static_cast<uint32_t>(self(plugin).definition().layouts.size());
@@ -90,7 +169,8 @@ bool layouts_get(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_c
 
 bool layouts_select(const clap_plugin_t* plugin, clap_id id) { return self(plugin).select_layout(id); }
 
-constexpr clap_plugin_audio_ports_config_t k_audio_ports_config{layouts_count, layouts_get, layouts_select};
+constexpr clap_plugin_audio_ports_config_t k_audio_ports_config{on_main<layouts_count>, on_main<layouts_get>,
+                                                                on_main<layouts_select>};
 
 // ---- note ports
 
@@ -115,7 +195,7 @@ bool note_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input, 
     return true;
 }
 
-constexpr clap_plugin_note_ports_t k_note_ports{note_ports_count, note_ports_get};
+constexpr clap_plugin_note_ports_t k_note_ports{on_main<note_ports_count>, on_main<note_ports_get>};
 
 // ---- params
 
@@ -171,8 +251,9 @@ void params_flush(const clap_plugin_t* plugin, const clap_input_events_t* in, co
     self(plugin).flush_params(in, out);
 }
 
-constexpr clap_plugin_params_t k_params{params_count,         params_get_info,      params_get_value,
-                                        params_value_to_text, params_text_to_value, params_flush};
+constexpr clap_plugin_params_t k_params{on_main<params_count>,         on_main<params_get_info>,
+                                        on_main<params_get_value>,     on_main<params_value_to_text>,
+                                        on_main<params_text_to_value>, on_audio_if_active<params_flush>};
 
 // ---- state, latency, tail, render
 
@@ -186,25 +267,25 @@ bool state_load(const clap_plugin_t* plugin, const clap_istream_t* stream) {
     return guarded([&] { return self(plugin).load_state(*stream); }, false);
 }
 
-constexpr clap_plugin_state_t k_state{state_save, state_load};
+constexpr clap_plugin_state_t k_state{on_main<state_save>, on_main<state_load>};
 
 uint32_t latency_get(const clap_plugin_t* plugin) { return self(plugin).latency(); }
-constexpr clap_plugin_latency_t k_latency{latency_get};
+constexpr clap_plugin_latency_t k_latency{on_main<latency_get>};
 
 uint32_t tail_get(const clap_plugin_t* plugin) { return self(plugin).tail(); }
-constexpr clap_plugin_tail_t k_tail{tail_get};
+constexpr clap_plugin_tail_t k_tail{on_main_or_audio<tail_get>};
 
 bool render_hard_realtime(const clap_plugin_t*) { return false; }
 bool render_set(const clap_plugin_t* plugin, clap_plugin_render_mode mode) {
     return self(plugin).set_render_mode(mode);
 }
-constexpr clap_plugin_render_t k_render{render_hard_realtime, render_set};
+constexpr clap_plugin_render_t k_render{on_main<render_hard_realtime>, on_main<render_set>};
 
 // ---- remote controls: no pages
 
 uint32_t remote_controls_count(const clap_plugin_t*) { return 0; }
 bool remote_controls_get(const clap_plugin_t*, uint32_t, clap_remote_controls_page_t*) { return false; }
-constexpr clap_plugin_remote_controls_t k_remote_controls{remote_controls_count, remote_controls_get};
+constexpr clap_plugin_remote_controls_t k_remote_controls{on_main<remote_controls_count>, on_main<remote_controls_get>};
 
 // ---- gui: an embedded editor that only resizes itself
 
@@ -275,37 +356,42 @@ bool gui_hide(const clap_plugin_t* plugin) {
     return editor != nullptr && editor->hide();
 }
 
-constexpr clap_plugin_gui_t k_gui{gui_is_api_supported,
-                                  gui_get_preferred_api,
-                                  gui_create,
-                                  gui_destroy,
-                                  gui_set_scale,
-                                  gui_get_size,
-                                  gui_refuse,
-                                  gui_get_resize_hints,
-                                  gui_adjust_size,
-                                  gui_set_size,
-                                  gui_set_parent,
-                                  gui_set_transient,
-                                  gui_suggest_title,
-                                  gui_show,
-                                  gui_hide};
+constexpr clap_plugin_gui_t k_gui{on_main<gui_is_api_supported>,
+                                  on_main<gui_get_preferred_api>,
+                                  on_main<gui_create>,
+                                  on_main<gui_destroy>,
+                                  on_main<gui_set_scale>,
+                                  on_main<gui_get_size>,
+                                  on_main<gui_refuse>,
+                                  on_main<gui_get_resize_hints>,
+                                  on_main<gui_adjust_size>,
+                                  on_main<gui_set_size>,
+                                  on_main<gui_set_parent>,
+                                  on_main<gui_set_transient>,
+                                  on_main<gui_suggest_title>,
+                                  on_main<gui_show>,
+                                  on_main<gui_hide>};
 
 #if !defined(_WIN32)
 void timer_fired(const clap_plugin_t* plugin, clap_id timer_id) {
     if (Editor* editor = editor_of(plugin)) editor->on_timer(timer_id);
 }
-constexpr clap_plugin_timer_support_t k_timer_support{timer_fired};
+constexpr clap_plugin_timer_support_t k_timer_support{on_main<timer_fired>};
 
 void fd_ready(const clap_plugin_t* plugin, int fd, uint32_t) {
     if (Editor* editor = editor_of(plugin)) editor->on_fd(fd);
 }
-constexpr clap_plugin_posix_fd_support_t k_posix_fd_support{fd_ready};
+constexpr clap_plugin_posix_fd_support_t k_posix_fd_support{on_main<fd_ready>};
 #endif
 
 // ---- the plug-in itself
 
-bool plugin_init(const clap_plugin_t* plugin) { return self(plugin).init(); }
+// Checked once the host's extensions are known.
+bool plugin_init(const clap_plugin_t* plugin) {
+    const bool initialized = self(plugin).init();
+    check_thread(plugin, Rule::main, "init");
+    return initialized;
+}
 
 void plugin_destroy(const clap_plugin_t* plugin) { delete &self(plugin); }
 
@@ -331,19 +417,21 @@ void plugin_on_main_thread(const clap_plugin_t* plugin) {
 
 }  // namespace
 
+bool Instance::calling_thread_is(HostThread thread) const { return host_extensions_.on(thread, host_); }
+
 clap_plugin_t make_clap_plugin(const clap_plugin_descriptor_t& descriptor, Instance* instance) {
     return {&descriptor,
             instance,
             plugin_init,
-            plugin_destroy,
-            plugin_activate,
-            plugin_deactivate,
-            plugin_start_processing,
-            plugin_stop_processing,
-            plugin_reset,
-            plugin_process,
-            plugin_get_extension,
-            plugin_on_main_thread};
+            on_main<plugin_destroy>,
+            on_main<plugin_activate>,
+            on_main<plugin_deactivate>,
+            on_audio<plugin_start_processing>,
+            on_audio<plugin_stop_processing>,
+            on_audio<plugin_reset>,
+            on_audio<plugin_process>,
+            plugin_get_extension,  // any thread
+            on_main<plugin_on_main_thread>};
 }
 
 const void* Instance::extension(const char* id) const {

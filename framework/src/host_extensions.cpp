@@ -26,4 +26,9 @@ HostExtensions HostExtensions::look_up(const clap_host_t& host) {
     return found;
 }
 
+bool HostExtensions::on(HostThread thread, const clap_host_t& host) const {
+    if (thread_check == nullptr) return true;
+    return thread == HostThread::main ? thread_check->is_main_thread(&host) : thread_check->is_audio_thread(&host);
+}
+
 }  // namespace framework

@@ -5,6 +5,9 @@
 
 namespace framework {
 
+// The host's threads that CLAP names for the calls it makes into a plug-in.
+enum class HostThread { main, audio };
+
 struct HostExtensions {
     const clap_host_gui_t* gui = nullptr;
     const clap_host_latency_t* latency = nullptr;
@@ -16,6 +19,10 @@ struct HostExtensions {
     const clap_host_posix_fd_support_t* posix_fd_support = nullptr;  // Linux builds only
 
     static HostExtensions look_up(const clap_host_t& host);
+
+    // Whether the calling thread is the host's `thread` as far as the host
+    // tells: its thread check's answer, true when it offers none. Any thread.
+    bool on(HostThread thread, const clap_host_t& host) const;
 };
 
 }  // namespace framework

@@ -34,6 +34,9 @@ public:
     void reset();
     clap_process_status process(const clap_process_t& process);
     const void* extension(const char* id) const;
+    bool active() const { return active_; }
+    // Whether the calling thread is the host's `thread` as far as the host tells (extensions.cpp).
+    bool calling_thread_is(HostThread thread) const;
 
     // Audio layouts and ports (instance.cpp)
     const Definition& definition() const { return definition_; }

@@ -162,7 +162,7 @@ TEST_F(FrameworkInstance, CopiesInputToOutputAndFlushesDenormalsOnlyWhileProcess
     const unsigned before = _mm_getcsr();
     Channels audio(2, std::vector<float>(8, 0.125f));
     plugin.process(audio, 8, nullptr, nullptr, /*in_place=*/true);
-    plugin.clap()->reset(plugin.clap());
+    plugin.reset();
     EXPECT_EQ(_mm_getcsr(), before);
     EXPECT_TRUE(recorded.pieces.at(0).flush_to_zero);
     EXPECT_TRUE(recorded.reset_flush_to_zero);
@@ -241,12 +241,30 @@ TEST_F(FrameworkInstance, HandsEditsOverInAFlush) {
 }
 
 TEST_F(FrameworkInstance, AsksForAFlushOnlyAwayFromTheAudioThread) {
-    host.on_audio_thread = true;
-    recorded.services.setter.begin_set(recorded.gain);
+    {
+        const test_host::AudioThread audio_thread(host);
+        recorded.services.setter.begin_set(recorded.gain);
+    }
     EXPECT_EQ(host.requests().flushes, 0);
-    host.on_audio_thread = false;
     recorded.services.setter.end_set(recorded.gain);
     EXPECT_EQ(host.requests().flushes, 1);
+}
+
+// Debug builds end the program when the host, as its thread check tells,
+// makes a call on a thread CLAP does not allow for it.
+TEST_F(FrameworkInstance, DebugBuildsStopACallOnTheWrongThread) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the thread checks are compiled out of release builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const clap_plugin_t* p = plugin.clap();
+    const auto* params = plugin.extension<clap_plugin_params_t>("clap.params");
+    EXPECT_DEATH(std::thread([&] { params->count(p); }).join(), "belongs on the main thread");
+    EXPECT_DEATH(p->process(p, nullptr), "belongs on the audio thread");
+    params->flush(p, nullptr, nullptr);  // inactive: the main thread's
+    ASSERT_TRUE(plugin.activate(48000));
+    EXPECT_DEATH(params->flush(p, nullptr, nullptr), "belongs on the audio thread while active");
+#endif
 }
 
 std::vector<uint8_t> blob_of(const std::string& document) { return test_host::state_blob(document); }

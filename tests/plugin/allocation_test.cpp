@@ -82,6 +82,7 @@ TEST_F(ShellTest, ProcessAndResetNeverTouchTheHeap) {
     out_events.events.reserve(1024);
 
     long calls = 0;
+    const test_host::AudioThread audio_thread(host);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         for (std::size_t i = 0; i < 512; ++i) in_left[i] = in_right[i] = 0.3f * std::sin(0.05f * (b * 512 + i));
         const clap_process_t process{-1, 512, nullptr, &in, &out, 1, 1, blocks[b].clap(), out_events.clap()};

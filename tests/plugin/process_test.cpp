@@ -57,7 +57,7 @@ TEST_F(ShellTest, DelaysEachStereoChannelByTheLatency) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
-    plugin.clap()->reset(plugin.clap());
+    plugin.reset();
     expect_delayed_impulse(impulse_response(plugin, 2, 1, 4096, true), 3224);
 }
 
@@ -117,6 +117,7 @@ TEST_F(ShellTest, AnEmptyBlockOnlyTakesTheSettings) {
 TEST_F(ShellTest, RefusesABlockWithoutOutput) {
     ASSERT_TRUE(plugin.activate(48000));
     const clap_process_t process{-1, 64, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
+    const test_host::AudioThread audio_thread(host);
     EXPECT_EQ(plugin.clap()->process(plugin.clap(), &process), clap_abi::process_error);
     EXPECT_EQ(plugin.clap()->process(plugin.clap(), nullptr), clap_abi::process_error);
 }

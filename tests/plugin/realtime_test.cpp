@@ -76,7 +76,7 @@ constexpr uint32_t k_block = 64;
 // stopping and starting processing when the main thread asks to re-activate.
 class AudioThread {
 public:
-    explicit AudioThread(const clap_plugin_t* plugin) : plugin_(plugin) {
+    AudioThread(test_host::TestHost& host, const clap_plugin_t* plugin) : host_(host), plugin_(plugin) {
         const clap_id automated[] = {ids::tilt,   ids::odd_even, ids::width, ids::harmonics,
                                      ids::source, ids::mix,      ids::detect};
         for (std::size_t b = 0; b < events_.size(); ++b) {
@@ -112,6 +112,7 @@ public:
 
 private:
     void run() {
+        const test_host::AudioThread as_audio_thread(host_);
         call([&] { plugin_->start_processing(plugin_); });
         std::vector<float> in_left(k_block), in_right(k_block), out_left(k_block), out_right(k_block);
         std::vector<float> side(k_block);
@@ -155,6 +156,7 @@ private:
         plugin_call();
     }
 
+    test_host::TestHost& host_;
     const clap_plugin_t* plugin_;
     std::array<tools::InputEvents, 16> events_;
     tools::OutputEvents out_events_;
@@ -173,7 +175,7 @@ TEST_F(ShellTest, TheAudioThreadNeverWaitsWhileTheMainThreadWorks) {
     const uint32_t count = params->count(plugin.clap());
     realtime_probe::clear();
     {
-        AudioThread audio(plugin.clap());
+        AudioThread audio(host, plugin.clap());
         for (int i = 0; i < 48; ++i) {
             audio.wait_blocks(3);
             const std::string document = preset(i);

@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 4:
-                if (processing) plugin.clap()->reset(plugin.clap());
+                if (processing) plugin.reset();
                 break;
             case 5: {
                 const auto bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 4096));

@@ -20,22 +20,16 @@ const clap_host_gui_t k_gui{
     [](const clap_host_t*, bool) {},
 };
 
-const clap_host_thread_check_t k_thread_check{
-    [](const clap_host_t* h) { return !host_of(h).on_audio_thread; },
-    [](const clap_host_t* h) { return host_of(h).on_audio_thread; },
-};
-
 }  // namespace
 
 TestHost::TestHost() { context_.add_extensions(*this); }
 
 const void* TestHost::extension(const char* id) const {
     if (std::strcmp(id, clap_abi::k_ext_gui) == 0) return &k_gui;
-    if (std::strcmp(id, clap_abi::k_ext_thread_check) == 0) return &k_thread_check;
     return nullptr;
 }
 
-TestPlugin::TestPlugin(const clap_plugin_factory_t& factory, TestHost& host, const char* plugin_id) {
+TestPlugin::TestPlugin(const clap_plugin_factory_t& factory, TestHost& host, const char* plugin_id) : host_(host) {
     plugin_ = factory.create_plugin(&factory, host.clap(), plugin_id);
     if (plugin_ != nullptr && !plugin_->init(plugin_)) {
         plugin_->destroy(plugin_);
@@ -56,14 +50,23 @@ bool TestPlugin::activate(double sample_rate, uint32_t max_frames) {
 }
 
 void TestPlugin::deactivate() {
-    if (processing_) plugin_->stop_processing(plugin_);
+    if (processing_) {
+        const AudioThread audio_thread(host_);
+        plugin_->stop_processing(plugin_);
+    }
     if (active_) plugin_->deactivate(plugin_);
     processing_ = active_ = false;
 }
 
 bool TestPlugin::start_processing() {
+    const AudioThread audio_thread(host_);
     processing_ = plugin_->start_processing(plugin_);
     return processing_;
+}
+
+void TestPlugin::reset() {
+    const AudioThread audio_thread(host_);
+    plugin_->reset(plugin_);
 }
 
 clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const tools::InputEvents* events,
@@ -96,6 +99,7 @@ clap_process_status TestPlugin::process(Channels& audio, uint32_t frames, const 
                                  1,
                                  (events != nullptr ? *events : no_events).clap(),
                                  (out != nullptr ? *out : ignored).clap()};
+    const AudioThread audio_thread(host_);
     return plugin_->process(plugin_, &process);
 }
 
@@ -129,6 +133,8 @@ void TestPlugin::flush(const tools::InputEvents* in, tools::OutputEvents* out) {
     const auto* params = extension<clap_plugin_params_t>(clap_abi::k_ext_params);
     tools::InputEvents no_events;
     tools::OutputEvents ignored{tools::OutputEvents::Record::none};
+    std::optional<AudioThread> audio_thread;
+    if (active_) audio_thread.emplace(host_);
     params->flush(plugin_, (in != nullptr ? *in : no_events).clap(), (out != nullptr ? *out : ignored).clap());
 }
 

@@ -14,7 +14,8 @@
 namespace test_host {
 
 // Beyond the context's extensions: a gui extension that records the resize
-// requests, and a thread check that answers what the test says.
+// requests. Its thread check answers truthfully: the main thread is the one
+// that created the host, the audio thread the one inside an AudioThread.
 
 class TestHost final : public tools::ExtraExtensions {
 public:
@@ -28,17 +29,33 @@ public:
     void offer_no_extensions() { context_.offer_no_extensions(); }
 
     std::vector<std::pair<uint32_t, uint32_t>> resizes;  // what the plug-in asked for, in order
-    bool on_audio_thread = false;                        // what the thread check answers
 
 private:
+    friend class AudioThread;
     const void* extension(const char* id) const override;
 
     tools::HostContext context_{{"test host", "vorel", "1.0"}};
 };
 
+// While it lives, the calling thread is the host's audio thread: the host does
+// its audio work on whichever thread asks for it, one at a time (not nested).
+class AudioThread {
+public:
+    explicit AudioThread(TestHost& host) : host_(host) { host_.context_.become_audio_thread(); }
+    ~AudioThread() { host_.context_.leave_audio_thread(); }
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+private:
+    TestHost& host_;
+};
+
 // Interleaving-free audio: one vector per channel, processed in place.
 using Channels = std::vector<std::vector<float>>;
 
+// The calls CLAP puts on the audio thread (start and stop processing, process,
+// reset, and a flush while active) are made on the calling thread as the
+// host's audio thread; all others on the calling thread as it is.
 class TestPlugin {
 public:
     // Creates `plugin_id` from `factory` and initialises it; check created().
@@ -58,6 +75,7 @@ public:
     bool activate(double sample_rate, uint32_t max_frames = 4096);
     void deactivate();
     bool start_processing();
+    void reset();
 
     // Processes `frames` of `audio` in place (separate input and output
     // buffers unless `in_place`); `audio` must hold `frames` per channel.
@@ -82,6 +100,7 @@ public:
     uint32_t tail() const;
 
 private:
+    TestHost& host_;
     const clap_plugin_t* plugin_ = nullptr;
     bool active_ = false;
     bool processing_ = false;

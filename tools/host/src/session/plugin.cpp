@@ -89,7 +89,11 @@ void Plugin::serve_main_thread(bool flush, const clap_output_events_t* edits) {
     if (!flush || processing_ || !host_.take_flush_request() || extensions_.params == nullptr) return;
     const tools::InputEvents in;
     const tools::OutputEvents dropped{tools::OutputEvents::Record::none};
+    // An active plug-in takes a flush on the audio thread; none is processing,
+    // so this thread stands in for it.
+    if (active_) host_.become_audio_thread();
     extensions_.params->flush(plugin_, in.clap(), edits != nullptr ? edits : dropped.clap());
+    if (active_) host_.leave_audio_thread();
 }
 
 tools::Status Plugin::start_processing() {
