@@ -1,6 +1,7 @@
 #include "vorel/shell/definition.hpp"
 
 #include "clap_abi/clap.hpp"
+#include "vorel/presets/factory_presets.hpp"
 #include "vorel/shell/version.hpp"
 #include "vorel/shell/vorel_plugin.hpp"
 
@@ -38,6 +39,7 @@ constexpr framework::Definition k_definition{
     "Output",
     "Note Input",
     create_plugin,
+    &k_preset_catalog,
 };
 
 }  // namespace vorel
