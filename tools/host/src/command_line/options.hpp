@@ -13,7 +13,7 @@
 
 namespace host {
 
-enum class Command { Help, Info, Render, StateSave, StateLoad, Gui, Stress };
+enum class Command { Help, Info, Presets, Render, StateSave, StateLoad, Gui, Stress };
 
 struct Options {
     Command command = Command::Help;
@@ -25,6 +25,7 @@ struct Options {
     LayoutChoice layout = LayoutChoice::MatchFile;
     std::optional<std::string> signal;
     std::optional<std::string> state;
+    std::optional<std::string> preset;  // a preset's load key or name, or a preset file
     std::vector<std::string> sets;
     std::vector<NoteCommand> notes;
     std::vector<TimedSetCommand> timed_sets;
