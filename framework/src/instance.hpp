@@ -58,8 +58,6 @@ public:
     // success, else why the preset was refused, in which case nothing changed.
     std::string load_preset(const Preset& preset);
     std::string load_preset_at(uint32_t location_kind, const char* location, const char* load_key);
-    // The current sound as a preset with `info`.
-    Preset save_preset(PresetInfo info) const;
     // Tells the host's preset-load extension, if any, how a load from a location went.
     void report_preset_load(uint32_t location_kind, const char* location, const char* load_key,
                             const std::string& error) const;

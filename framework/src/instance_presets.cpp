@@ -36,10 +36,6 @@ std::string Instance::load_preset_at(uint32_t location_kind, const char* locatio
     return read.preset ? load_preset(*read.preset) : read.error;
 }
 
-Preset Instance::save_preset(PresetInfo info) const {
-    return {std::move(info), capture_preset_state(definition_.descriptor.version, params(), plugin_object_->fields())};
-}
-
 void Instance::report_preset_load(uint32_t location_kind, const char* location, const char* load_key,
                                   const std::string& error) const {
     const clap_host_preset_load_t* host = host_extensions_.preset_load;

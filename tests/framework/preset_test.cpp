@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "clap_abi/ext/params.hpp"
 #include "framework/editor_size.hpp"
 #include "framework/json_values.hpp"
 #include "framework/preset.hpp"
+#include "framework/preset_catalog.hpp"
 
 namespace framework {
 namespace {
@@ -151,6 +154,33 @@ TEST(FrameworkPreset, RefusesValuesItCannotUseWhole) {
     const PresetState short_field = p.resolve(preset_text("{}", R"({"pair":"[1.0]"})"));
     EXPECT_FALSE(short_field.state);
     EXPECT_EQ(short_field.error, "field \"pair\" does not hold a valid value");
+}
+
+// The user's folder comes from XDG_DATA_HOME when it is absolute, else from
+// HOME; saving creates it.
+TEST(FrameworkPreset, SavesUserPresetsIntoTheDataFolderCreatingIt) {
+    const std::filesystem::path root = std::filesystem::path(FRAMEWORK_TEST_DIR) / "user_presets";
+    std::filesystem::remove_all(root);
+    const PresetCatalog catalog{{}, "Preset", "preset", "Vendor/Plugin/Presets", {}, {}};
+    const Preset preset{{"My sound", "Me", "Warm", {"bass"}}, {"1.0.0", {{"tilt", -2.0f}}, {}}};
+
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const auto saved = save_user_preset(catalog, preset, "My sound");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(std::filesystem::path(*saved), root / "data" / "Vendor" / "Plugin" / "Presets" / "My sound.preset");
+    const PresetRead read = read_preset_at(catalog, clap_abi::preset_location_file, saved->c_str(), nullptr);
+    ASSERT_TRUE(read.preset) << read.error;
+    EXPECT_EQ(read.preset->info.name, "My sound");
+    EXPECT_EQ(read.preset->state.params, preset.state.params);
+
+    const char* home = std::getenv("HOME");
+    const std::string old_home = home != nullptr ? home : "";
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    setenv("HOME", (root / "home").c_str(), 1);
+    EXPECT_EQ(std::filesystem::path(user_preset_folder(catalog).value()),
+              root / "home" / ".local" / "share" / "Vendor" / "Plugin" / "Presets");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 }  // namespace
