@@ -39,7 +39,7 @@ std::optional<std::string> user_data_folder() {
 }
 
 std::string join_path(std::string_view folder, std::string_view name) {
-    return utf8_text(utf8_path(folder) / utf8_path(name));
+    return utf8_text((utf8_path(folder) / utf8_path(name)).make_preferred());
 }
 
 std::optional<std::string> read_text_file(const std::string& path, std::size_t limit) {

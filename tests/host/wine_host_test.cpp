@@ -84,12 +84,15 @@ TEST(WineHost, PresetsAreDiscoveredAndLoadedAsOnLinux) {
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
     const host_test::Run linux_listed = run_linux({"presets", VOREL_PLUGIN});
     ASSERT_EQ(linux_listed.exit_code, 0) << linux_listed.err;
-    for (const char* line : {"file types: vorelpreset", "Factory presets (inside the plug-in, factory)",
-                             "\\Ostrel\\Vorel\\Presets\n", "hollow-mids", "Odd only (square-ish)"}) {
-        EXPECT_NE(listed.out.find(line), std::string::npos) << line << "\n" << listed.out;
+    std::string out = listed.out;
+    std::erase(out, '\r');  // the Windows console's line ends
+    for (const char* line : {"file types: vorelpreset\n", "Factory presets (inside the plug-in, factory)\n",
+                             "User presets (files, user): C:\\users\\", "\\AppData\\Roaming\\Ostrel\\Vorel\\Presets\n",
+                             "hollow-mids", "Odd only (square-ish)"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     }
-    const auto count = [](const std::string& out) { return out.substr(out.find("presets: "), 12); };
-    EXPECT_EQ(count(listed.out), count(linux_listed.out));
+    const auto count = [](const std::string& text) { return text.substr(text.find("presets: "), 12); };
+    EXPECT_EQ(count(out), count(linux_listed.out));
 
     const auto dir = host_test::work_dir("wine_presets");
     std::ofstream(dir / "mine.vorelpreset") << R"({"name":"Mine","params":{"tilt":{"f32":-3.0}},"fields":{}})";

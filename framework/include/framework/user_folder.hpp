@@ -11,7 +11,7 @@ namespace framework {
 // $HOME/.local/share, elsewhere. nullopt when the environment names none.
 std::optional<std::string> user_data_folder();
 
-// `folder`/`name`, with the system's separator.
+// `folder`/`name`, every separator the system's own (`name` may hold "/").
 std::string join_path(std::string_view folder, std::string_view name);
 
 // The whole file, or nullopt when it cannot be read or is larger than `limit` bytes.
