@@ -1,5 +1,6 @@
 #pragma once
-// A plug-in library with one plug-in: its definition, and the CLAP entry and
+// A plug-in library with one plug-in: its definition, and the CLAP entry, the
+// plug-in factory and (for a definition with presets) the preset-discovery
 // factory made from it. The library exports
 //     extern "C" CLAP_ABI_EXPORT const clap_plugin_entry_t clap_entry =
 //         framework::Module<definition>::entry;
