@@ -446,6 +446,9 @@ const void* Instance::extension(const char* id) const {
     if (same(id, clap_abi::k_ext_tail)) return &k_tail;
     if (same(id, clap_abi::k_ext_render)) return &k_render;
     if (same(id, clap_abi::k_ext_gui)) return &k_gui;
+    if ((same(id, clap_abi::k_ext_preset_load) || same(id, clap_abi::k_ext_preset_load_draft)) &&
+        definition_.presets != nullptr)
+        return &k_preset_load;
     if (same(id, clap_abi::k_ext_remote_controls) || same(id, clap_abi::k_ext_remote_controls_draft) ||
         same(id, clap_abi::k_ext_remote_controls_unversioned))
         return &k_remote_controls;

@@ -19,6 +19,9 @@ HostExtensions HostExtensions::look_up(const clap_host_t& host) {
     found.voice_info = find<clap_host_voice_info_t>(host, clap_abi::k_ext_voice_info);
     found.thread_check = find<clap_host_thread_check_t>(host, clap_abi::k_ext_thread_check);
     found.state = find<clap_host_state_t>(host, clap_abi::k_ext_state);
+    found.preset_load = find<clap_host_preset_load_t>(host, clap_abi::k_ext_preset_load);
+    if (found.preset_load == nullptr)
+        found.preset_load = find<clap_host_preset_load_t>(host, clap_abi::k_ext_preset_load_draft);
 #if !defined(_WIN32)
     found.timer_support = find<clap_host_timer_support_t>(host, clap_abi::k_ext_timer_support);
     found.posix_fd_support = find<clap_host_posix_fd_support_t>(host, clap_abi::k_ext_posix_fd_support);

@@ -15,6 +15,7 @@ struct HostExtensions {
     const clap_host_voice_info_t* voice_info = nullptr;
     const clap_host_thread_check_t* thread_check = nullptr;
     const clap_host_state_t* state = nullptr;
+    const clap_host_preset_load_t* preset_load = nullptr;
     const clap_host_timer_support_t* timer_support = nullptr;        // Linux builds only
     const clap_host_posix_fd_support_t* posix_fd_support = nullptr;  // Linux builds only
 

@@ -8,6 +8,7 @@
 #include "clap_abi/clap.hpp"
 #include "framework/activation_hand_over.hpp"
 #include "framework/module.hpp"
+#include "framework/preset.hpp"
 #include "host_extensions.hpp"
 
 namespace framework {
@@ -16,6 +17,9 @@ class Instance;
 
 // The clap_plugin_t of `instance`, its callbacks forwarding to it (extensions.cpp).
 clap_plugin_t make_clap_plugin(const clap_plugin_descriptor_t& descriptor, Instance* instance);
+
+// The preset-load extension (instance_presets.cpp).
+extern const clap_plugin_preset_load_t k_preset_load;
 
 class Instance final : public EditorHost {
 public:
@@ -52,6 +56,15 @@ public:
     bool save_state(const clap_ostream_t& stream) const;
     bool load_state(const clap_istream_t& stream);
 
+    // Presets (instance_presets.cpp), main thread. Each loads a preset as the
+    // plug-in's sound and asks the host to read the values again; "" on
+    // success, else why the preset was refused, in which case nothing changed.
+    std::string load_preset(const Preset& preset);
+    std::string load_preset_at(uint32_t location_kind, const char* location, const char* load_key);
+    // Tells the host's preset-load extension, if any, how a load from a location went.
+    void report_preset_load(uint32_t location_kind, const char* location, const char* load_key,
+                            const std::string& error) const;
+
     uint32_t latency() const { return latency_; }
     uint32_t tail() const;
     bool set_render_mode(clap_plugin_render_mode mode);
@@ -67,6 +80,9 @@ public:
     bool unregister_fd(int fd) override;
 
 private:
+    // Applies a parsed state and re-initialises an active plug-in; when that
+    // is refused, the values it replaced come back and the result is false.
+    bool apply_loaded(const PluginState& state);
     // Builds an activation for the current layout and buffer and publishes it
     // for the audio thread; false (nothing changed) when it is refused.
     bool initialize(InitContext& context, bool reset);

@@ -13,11 +13,14 @@ bool Instance::load_state(const clap_istream_t& stream) {
     const auto document = read_state_blob(stream);
     if (!document) return false;
     const auto state = parse_state_document(*document);
-    if (!state) return false;
+    return state && apply_loaded(*state);
+}
+
+bool Instance::apply_loaded(const PluginState& state) {
     // A load that cannot be used in full changes nothing: when the
     // re-initialisation is refused, the values it replaced come back.
     const PluginState previous = active_ ? capture_state({}, params(), plugin_object_->fields()) : PluginState{};
-    apply_state(*state, params(), plugin_object_->fields());
+    apply_state(state, params(), plugin_object_->fields());
 
     bool initialized = true;
     if (active_) {

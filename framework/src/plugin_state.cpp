@@ -12,21 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// A JSON string literal of `text` (invalid UTF-8 is replaced, never thrown over).
-std::string json_string(std::string_view text) {
-    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string value_json(const ParamValue& value) {
-    struct Writer {
-        std::string operator()(float v) const { return json_number(v); }
-        std::string operator()(int32_t v) const { return std::to_string(v); }
-        std::string operator()(bool v) const { return v ? "true" : "false"; }
-        std::string operator()(const std::string& v) const { return json_string(v); }
-    };
-    return "{" + json_string(k_param_value_keys[value.index()]) + ":" + std::visit(Writer{}, value) + "}";
-}
-
 template <class Value, class Write>
 std::string object_json(std::vector<std::pair<std::string, Value>> members, Write write) {
     std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -77,6 +62,20 @@ std::optional<ParamValue> parse_param_value(const json& value) {
 }
 
 }  // namespace
+
+std::string json_string(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string value_json(const ParamValue& value) {
+    struct Writer {
+        std::string operator()(float v) const { return json_number(v); }
+        std::string operator()(int32_t v) const { return std::to_string(v); }
+        std::string operator()(bool v) const { return v ? "true" : "false"; }
+        std::string operator()(const std::string& v) const { return json_string(v); }
+    };
+    return "{" + json_string(k_param_value_keys[value.index()]) + ":" + std::visit(Writer{}, value) + "}";
+}
 
 PluginState capture_state(std::string version, std::span<Param* const> params,
                           std::span<PersistedField* const> fields) {

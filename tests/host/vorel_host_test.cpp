@@ -1,6 +1,8 @@
 // vorel-host on the built Vorel plug-in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -170,6 +172,52 @@ TEST(VorelHost, WritesTheNotesSentAsAStandardMidiFile) {
         0x00, 0xFF, 0x2F, 0x00,                        // end of track
     };
     EXPECT_EQ(host_test::file_bytes(dir / "line.mid"), expected);
+}
+
+// What preset discovery reports, and presets loaded by key, by name and from
+// a file in the user's folder; a damaged one is refused in one line.
+TEST(VorelHost, ListsAndLoadsPresets) {
+    const auto dir = host_test::work_dir("vorel_presets");
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    const auto folder = dir / "Ostrel" / "Vorel" / "Presets";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "mine.vorelpreset")
+        << R"({"name":"Mine","author":"Me","tags":["dark"],"params":{"tilt":{"f32":-3.0}},"fields":{}})";
+    std::ofstream(dir / "damaged.vorelpreset") << R"({"name":"Damaged","params":{"tilt":{"i32":3}},"fields":{}})";
+
+    const host_test::Run listed = run({VOREL_HOST_EXE, "presets", VOREL_PLUGIN});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    for (const std::string line :
+         {std::string("file types: vorelpreset\n"), std::string("Factory presets (inside the plug-in, factory)\n"),
+          "User presets (files, user): " + folder.string() + "\n", std::string("presets: 19\n"),
+          (folder / "mine.vorelpreset").string() + "  Mine "}) {
+        EXPECT_NE(listed.out.find(line), std::string::npos) << line << "\n" << listed.out;
+    }
+    EXPECT_TRUE(std::regex_search(listed.out, std::regex("  hollow-mids +Hollow mids +factory +Ostrel +bass, cut, "
+                                                         "mids +clap:com.ostrelaudio.ostrel.vorel +Cuts harmonics")))
+        << listed.out;
+
+    host_test::write_wav_file(dir / "in.wav", host_test::bass_tone(48000, 24000));
+    const std::string in = (dir / "in.wav").string();
+    const auto render_with = [&](const std::vector<std::string>& options, const std::string& out) {
+        std::vector<std::string> command = {VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / out).string()};
+        command.insert(command.end(), options.begin(), options.end());
+        const host_test::Run r = run(command);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return host_test::file_bytes(dir / out);
+    };
+    const auto by_key = render_with({"--preset", "dark-tilt"}, "key.wav");
+    EXPECT_EQ(render_with({"--preset", "Dark tilt"}, "name.wav"), by_key);
+    EXPECT_EQ(render_with({"--set", "tilt=-4"}, "set.wav"), by_key);
+    EXPECT_NE(render_with({}, "plain.wav"), by_key);
+    EXPECT_EQ(render_with({"--preset", "Mine"}, "mine.wav"), render_with({"--set", "tilt=-3"}, "tilt.wav"));
+
+    const host_test::Run refused = run({VOREL_HOST_EXE, "render", VOREL_PLUGIN, in, (dir / "r.wav").string(),
+                                        "--preset", (dir / "damaged.vorelpreset").string()});
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_TRUE(host_test::is_one_error_line(refused.err)) << refused.err;
+    EXPECT_NE(refused.err.find("parameter \"tilt\" needs a value of kind f32"), std::string::npos) << refused.err;
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(VorelHost, PlugInRefusals) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "host_runner.hpp"
 #include "vorel/core/parameters.hpp"
@@ -80,6 +81,43 @@ TEST(WineHost, StateRoundTripMatchesLinux) {
 // these renders feed them, so the outputs are bit-identical here. Microsoft's own msvcrt may differ from glibc in the
 // last bit of tan or log10; there, a difference of up to 1e-6 would be
 // libm, not a fault of ours.
+// Discovery and preset-load in vorel.dll: the factory presets, the user
+// folder under %APPDATA%, and a preset file loaded as on Linux.
+TEST(WineHost, PresetsAreDiscoveredAndLoadedAsOnLinux) {
+    const host_test::Run listed = run_windows({"presets", windows_path(WINDOWS_PLUGIN)});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    const host_test::Run linux_listed = run_linux({"presets", VOREL_PLUGIN});
+    ASSERT_EQ(linux_listed.exit_code, 0) << linux_listed.err;
+    std::string out = listed.out;
+    std::erase(out, '\r');  // the Windows console's line ends
+    for (const char* line : {"file types: vorelpreset\n", "Factory presets (inside the plug-in, factory)\n",
+                             "User presets (files, user): C:\\users\\", "\\AppData\\Roaming\\Ostrel\\Vorel\\Presets\n",
+                             "hollow-mids", "Odd only (square-ish)"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
+    const auto count = [](const std::string& text) { return text.substr(text.find("presets: "), 12); };
+    EXPECT_EQ(count(out), count(linux_listed.out));
+
+    const auto dir = host_test::work_dir("wine_presets");
+    std::ofstream(dir / "mine.vorelpreset") << R"({"name":"Mine","params":{"tilt":{"f32":-3.0}},"fields":{}})";
+    std::ofstream(dir / "short.vorelpreset") << R"({"name":"Short","params":{},"fields":{"vorel-gains":"[0,0]"}})";
+    const host_test::Run refused =
+        run_windows({"state", "save", windows_path(WINDOWS_PLUGIN), windows_path(dir / "x.state"), "--preset",
+                     windows_path(dir / "short.vorelpreset")});
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_TRUE(host_test::is_one_error_line(refused.err)) << refused.err;
+    EXPECT_NE(refused.err.find("\"vorel-gains\" does not hold a valid value"), std::string::npos) << refused.err;
+    ASSERT_EQ(run_windows({"state", "save", windows_path(WINDOWS_PLUGIN), windows_path(dir / "win.state"), "--preset",
+                           windows_path(dir / "mine.vorelpreset")})
+                  .exit_code,
+              0);
+    ASSERT_EQ(run_linux({"state", "save", VOREL_PLUGIN, (dir / "linux.state").string(), "--preset",
+                         (dir / "mine.vorelpreset").string()})
+                  .exit_code,
+              0);
+    EXPECT_EQ(host_test::file_bytes(dir / "win.state"), host_test::file_bytes(dir / "linux.state"));
+}
+
 TEST(WineHost, RenderMatchesLinuxBitForBit) {
     const auto dir = host_test::work_dir("wine_render");
     const offline::WavData input = host_test::bass_tone(48000, 96000);
@@ -94,6 +132,9 @@ TEST(WineHost, RenderMatchesLinuxBitForBit) {
         {"midi",
          {"--set", "source=MIDI", "--set", "snap=Off", "--set", "tilt=-6", "--set", "between=-12", "--set",
           "odd-even=5", "--note-on", "0.2s:33", "--note-off", "1.5s:33"},
+         true},
+        {"preset",
+         {"--preset", "telephone", "--set", "source=MIDI", "--note-on", "0.2s:33", "--note-off", "1.5s:33"},
          true},
     };
     for (const Case& c : cases) {

@@ -17,13 +17,14 @@ std::vector<std::string> features(const clap_plugin_descriptor_t& descriptor) {
     return list;
 }
 
-TEST(ShellEntry, AnswersOnlyThePluginFactory) {
+TEST(ShellEntry, AnswersOnlyThePluginAndPresetDiscoveryFactories) {
     const clap_plugin_entry_t& e = entry();
     EXPECT_EQ(e.clap_version.major, 1u);
     EXPECT_EQ(e.clap_version.minor, 2u);
     EXPECT_EQ(e.clap_version.revision, 2u);
     EXPECT_NE(e.get_factory("clap.plugin-factory"), nullptr);
-    for (const char* other : {"clap.preset-discovery-factory/2", "clap.plugin-factory/2", "", "CLAP.PLUGIN-FACTORY"})
+    EXPECT_NE(e.get_factory("clap.preset-discovery-factory/2"), nullptr);
+    for (const char* other : {"clap.preset-discovery-factory/1", "clap.plugin-factory/2", "", "CLAP.PLUGIN-FACTORY"})
         EXPECT_EQ(e.get_factory(other), nullptr) << other;
     EXPECT_EQ(e.get_factory(nullptr), nullptr);
 }
@@ -68,9 +69,10 @@ TEST(ShellFactory, CreatesOnlyForTheExactId) {
 TEST_F(ShellTest, AnswersItsExtensionsAndNoOthers) {
     ASSERT_TRUE(plugin.created());
     EXPECT_EQ(plugin.clap()->desc, factory().get_plugin_descriptor(&factory(), 0));
-    for (const char* id : {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params",
-                           "clap.state", "clap.latency", "clap.tail", "clap.render", "clap.gui",
-                           "clap.remote-controls/2", "clap.remote-controls.draft/2", "clap.remote-controls"})
+    for (const char* id :
+         {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params", "clap.state", "clap.latency",
+          "clap.tail", "clap.render", "clap.gui", "clap.remote-controls/2", "clap.remote-controls.draft/2",
+          "clap.remote-controls", "clap.preset-load/2", "clap.preset-load.draft/2"})
         EXPECT_NE(plugin.extension<void>(id), nullptr) << id;
     for (const char* id : {"clap.voice-info", "clap.note-name", "clap.state-context/2", "clap.preset-load",
                            "clap.thread-check", "clap.params/2", "", "clap.gui "})

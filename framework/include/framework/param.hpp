@@ -66,6 +66,8 @@ public:
     // into the range first (see each kind's in_range).
     virtual ParamValue saved_value() const = 0;
     virtual bool load_value(const ParamValue& value) = 0;
+    // The default value in a form load_value takes.
+    virtual ParamValue saved_default() const = 0;
 
 protected:
     virtual void store_normalized(double normalized) = 0;
@@ -102,6 +104,7 @@ public:
     double unmodulated_normalized() const override { return derived().normalize(unmodulated()); }
     double default_normalized() const override { return derived().normalize(default_); }
     ParamValue saved_value() const override { return unmodulated(); }
+    ParamValue saved_default() const override { return default_; }
     bool load_value(const ParamValue& value) override {
         const auto* plain = std::get_if<T>(&value);
         if (plain) set(derived().in_range(*plain));

@@ -27,6 +27,11 @@ PluginState capture_state(std::string version, std::span<Param* const> params, s
 
 std::string write_state_document(const PluginState& state);
 
+// A JSON string literal of `text` (invalid UTF-8 is replaced, never thrown over).
+std::string json_string(std::string_view text);
+// A parameter value as the document writes it: {"f32":-1.5}.
+std::string value_json(const ParamValue& value);
+
 // nullopt for a document that is not valid: not a JSON object, params or
 // fields missing or not objects, a value of the wrong type. Members other than
 // the three are skipped; a missing version reads as "".

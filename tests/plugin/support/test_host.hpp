@@ -25,6 +25,7 @@ public:
 
     const clap_host_t* clap() const { return context_.clap(); }
     tools::HostRequests requests() const { return context_.requests(); }
+    const std::string& last_preset_error() const { return context_.last_preset_error(); }
     // Before the plug-in is created: a host without any extension.
     void offer_no_extensions() { context_.offer_no_extensions(); }
 

@@ -8,6 +8,7 @@ const clap_host_latency_t HostContext::k_latency{&HostContext::latency_changed};
 const clap_host_params_t HostContext::k_params{&HostContext::params_rescan, &HostContext::params_clear,
                                                &HostContext::params_request_flush};
 const clap_host_thread_check_t HostContext::k_thread_check{&HostContext::is_main_thread, &HostContext::is_audio_thread};
+const clap_host_preset_load_t HostContext::k_preset_load{&HostContext::preset_error, &HostContext::preset_loaded};
 
 HostContext::HostContext(HostIdentity identity) : main_thread_(std::this_thread::get_id()) {
     host_.clap_version = clap_abi::k_version;
@@ -26,7 +27,8 @@ void HostContext::become_audio_thread() { audio_thread_ = std::this_thread::get_
 void HostContext::leave_audio_thread() { audio_thread_ = std::thread::id{}; }
 
 HostRequests HostContext::requests() const {
-    return {restarts_.load(), latency_changes_.load(), flushes_.load(), rescans_.load()};
+    return {restarts_.load(), latency_changes_.load(), flushes_.load(),
+            rescans_.load(),  presets_loaded_,         preset_errors_};
 }
 
 HostContext& HostContext::of(const clap_host_t* host) { return *static_cast<HostContext*>(host->host_data); }
@@ -40,6 +42,7 @@ const void* HostContext::get_extension(const clap_host_t* host, const char* id) 
     if (std::strcmp(id, clap_abi::k_ext_latency) == 0) return &k_latency;
     if (std::strcmp(id, clap_abi::k_ext_params) == 0) return &k_params;
     if (std::strcmp(id, clap_abi::k_ext_thread_check) == 0) return &k_thread_check;
+    if (std::strcmp(id, clap_abi::k_ext_preset_load) == 0) return &k_preset_load;
     return nullptr;
 }
 
@@ -61,6 +64,16 @@ void HostContext::params_request_flush(const clap_host_t* host) {
     HostContext& self = of(host);
     ++self.flushes_;
     self.flush_requested_ = true;
+}
+
+void HostContext::preset_error(const clap_host_t* host, uint32_t, const char*, const char*, int32_t, const char* msg) {
+    HostContext& self = of(host);
+    ++self.preset_errors_;
+    self.last_preset_error_ = msg != nullptr ? msg : "";
+}
+
+void HostContext::preset_loaded(const clap_host_t* host, uint32_t, const char*, const char*) {
+    ++of(host).presets_loaded_;
 }
 
 bool HostContext::is_main_thread(const clap_host_t* host) {

@@ -99,6 +99,13 @@ std::string GainsField::to_json() const {
     return framework::json_float_array(gains);
 }
 
+std::optional<std::string> GainsField::preset_default() const { return framework::json_float_array(Gains{}); }
+
+bool GainsField::accepts_json(std::string_view text) const {
+    Gains gains{};
+    return framework::parse_json_float_array(text, gains);
+}
+
 bool GainsField::from_json(std::string_view text) {
     Gains gains{};
     if (!framework::parse_json_float_array(text, gains)) return false;

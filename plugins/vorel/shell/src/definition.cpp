@@ -1,6 +1,7 @@
 #include "vorel/shell/definition.hpp"
 
 #include "clap_abi/clap.hpp"
+#include "vorel/presets/factory_presets.hpp"
 #include "vorel/shell/version.hpp"
 #include "vorel/shell/vorel_plugin.hpp"
 
@@ -40,6 +41,7 @@ constexpr framework::Definition k_definition{
     create_plugin,
     "Sidechain",
     "Note Output",
+    &k_preset_catalog,
 };
 
 }  // namespace vorel

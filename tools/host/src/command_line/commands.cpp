@@ -55,13 +55,18 @@ tools::Outcome<offline::WavData> render_input(const Options& o) {
     return test_signal_wav(o.signal.value_or(k_default_signal), o.rate.value_or(k_default_signal_rate));
 }
 
-// A saved state first, then the parameters set on the command line.
-tools::Status prepare_plugin(const Plugin& plugin, const Options& o) {
+// A saved state first, then a preset, then the parameters set on the command line.
+tools::Status prepare_plugin(Session& session, const Options& o) {
+    const Plugin& plugin = session.plugin();
     if (o.state) {
         tools::Outcome<std::vector<uint8_t>> blob = tools::read_file(*o.state);
         if (!blob) return blob.failure();
         const tools::Status loaded = load_state(plugin, blob.value());
         if (!loaded) return tools::fail(loaded.error() + " in " + *o.state);
+    }
+    if (o.preset) {
+        const tools::Status loaded = load_preset(session, *o.preset);
+        if (!loaded) return loaded;
     }
     const std::vector<ParamInfo> params = param_infos(plugin);
     std::vector<ParamEdit> edits;
@@ -138,7 +143,7 @@ tools::Status run_render(const Options& o) {
     tools::Outcome<std::unique_ptr<Session>> session = Session::open(o.files[0]);
     if (!session) return session.failure();
     Plugin& plugin = session.value()->plugin();
-    const tools::Status prepared = prepare_plugin(plugin, o);
+    const tools::Status prepared = prepare_plugin(*session.value(), o);
     if (!prepared) return prepared;
     tools::Outcome<Layout> layout = select_layout(plugin, o.layout, input.value().channels);
     if (!layout) return layout.failure();
@@ -189,10 +194,16 @@ tools::Status run_render(const Options& o) {
     return tools::Done{};
 }
 
+tools::Status run_presets(const Options& o) {
+    tools::Outcome<std::unique_ptr<tools::PluginFile>> file = tools::PluginFile::load(o.files[0]);
+    if (!file) return file.failure();
+    return print_presets(*file.value());
+}
+
 tools::Status run_state_save(const Options& o) {
     tools::Outcome<std::unique_ptr<Session>> session = Session::open(o.files[0]);
     if (!session) return session.failure();
-    const tools::Status prepared = prepare_plugin(session.value()->plugin(), o);
+    const tools::Status prepared = prepare_plugin(*session.value(), o);
     if (!prepared) return prepared;
     return save_state_file(session.value()->plugin(), o.files[1]);
 }
@@ -225,7 +236,7 @@ tools::Status run_gui_command(const Options& o) {
                                                                ? Session::open(o.files[0], gui_host.get())
                                                                : instances.front().session->another(gui_host.get());
         if (!session) return session.failure();
-        const tools::Status prepared = prepare_plugin(session.value()->plugin(), o);
+        const tools::Status prepared = prepare_plugin(*session.value(), o);
         if (!prepared) return prepared;
         instances.push_back({std::move(gui_host), std::move(session).value()});
     }
@@ -239,6 +250,7 @@ tools::Status run_gui_command(const Options& o) {
 tools::Status run_command(const Options& o) {
     switch (o.command) {
         case Command::Info: return run_info(o);
+        case Command::Presets: return run_presets(o);
         case Command::Render: return run_render(o);
         case Command::StateSave: return run_state_save(o);
         case Command::StateLoad: return run_state_load(o);

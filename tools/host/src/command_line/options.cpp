@@ -11,6 +11,8 @@ namespace host {
 const char* const k_usage =
     "usage:\n"
     "  vorel-host info PLUGIN\n"
+    "  vorel-host presets PLUGIN\n"
+    "      the file types, locations and presets the plug-in's preset discovery reports\n"
     "  vorel-host render PLUGIN [IN.wav | --signal NAME] OUT.wav [options]\n"
     "      --rate HZ          sample rate told to the plug-in (default: the file's, or 48000)\n"
     "      --block N          block size (default 512)\n"
@@ -20,6 +22,8 @@ const char* const k_usage =
     "                         set it at TIME (samples, or seconds with an s suffix),\n"
     "                         as a parameter event inside its block (repeatable)\n"
     "      --state FILE       load a saved state before activation\n"
+    "      --preset NAME|FILE load a preset (a load key or name that presets lists, or\n"
+    "                         a preset file) through preset-load, after any --state\n"
     "      --note-on TIME:NOTE, --note-off TIME:NOTE\n"
     "                         TIME in samples, or in seconds with an s suffix\n"
     "      --mono, --stereo   audio layout (default: as the file; mono files feed\n"
@@ -30,7 +34,7 @@ const char* const k_usage =
     "                         fitted to the layout's channels, silence after its end)\n"
     "      --notes-out FILE   write the notes the plug-in sent: a standard MIDI file\n"
     "                         for FILE.mid, else lines \"FRAME on|off KEY NAME\"\n"
-    "  vorel-host state save PLUGIN OUT.state [--state FILE] [--set ID=TEXT ...]\n"
+    "  vorel-host state save PLUGIN OUT.state [--state FILE] [--preset NAME|FILE] [--set ID=TEXT ...]\n"
     "  vorel-host state load PLUGIN IN.state [--print] [--resave OUT.state]\n"
     "  vorel-host gui PLUGIN [--input WAV | --signal NAME] [options]\n"
     "      the plug-in's editor in a window, processing the looped input meanwhile\n"
@@ -58,7 +62,7 @@ const char* const k_usage =
     "      --no-fd-support    offer the plug-in no file-descriptor support (Linux)\n"
     "      --xembed           embed as an XEmbed socket does (GTK hosts): the editor's\n"
     "                         window is mapped only when its _XEMBED_INFO asks (Linux)\n"
-    "      --state FILE, --set ID=TEXT  as for render\n"
+    "      --state FILE, --preset NAME|FILE, --set ID=TEXT  as for render\n"
     "  vorel-host stress PLUGIN [--seconds S] [--seed N] [--gui]\n"
     "      an audio thread processes random blocks, events and samples while the\n"
     "      main thread loads and saves states, flushes, stops, restarts and\n"
@@ -182,6 +186,7 @@ const std::vector<OptionSpec>& option_specs() {
         {"--state", true, {Render, StateSave, Gui}, set_text(&Options::state)},
         {"--sidechain", true, {Render}, set_text(&Options::sidechain)},
         {"--notes-out", true, {Render}, set_text(&Options::notes_out)},
+        {"--preset", true, {Render, StateSave, Gui}, set_text(&Options::preset)},
         {"--print", false, {StateLoad}, set_flag(&Options::print)},
         {"--resave", true, {StateLoad}, set_text(&Options::resave)},
         {"--seconds", true, {Stress}, set_seconds},
@@ -200,6 +205,7 @@ const std::vector<OptionSpec>& option_specs() {
 const char* command_name(Command command) {
     switch (command) {
         case Command::Info: return "info";
+        case Command::Presets: return "presets";
         case Command::Render: return "render";
         case Command::StateSave: return "state save";
         case Command::StateLoad: return "state load";
@@ -217,6 +223,10 @@ tools::Outcome<std::size_t> parse_command(const std::vector<std::string>& args, 
     if (first == "help" || first == "--help" || first == "-h") return std::size_t{1};
     if (first == "info") {
         o.command = Command::Info;
+        return std::size_t{1};
+    }
+    if (first == "presets") {
+        o.command = Command::Presets;
         return std::size_t{1};
     }
     if (first == "render") {
@@ -249,7 +259,8 @@ tools::Status check_file_count(const Options& o) {
     const std::size_t n = o.files.size();
     switch (o.command) {
         case Command::Info:
-            if (n != 1) return tools::fail("info needs exactly one PLUGIN file");
+        case Command::Presets:
+            if (n != 1) return tools::fail(std::string(command_name(o.command)) + " needs exactly one PLUGIN file");
             break;
         case Command::Render:
             if (o.signal ? n != 2 : (n < 2 || n > 3)) {

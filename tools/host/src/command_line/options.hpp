@@ -13,7 +13,7 @@
 
 namespace host {
 
-enum class Command { Help, Info, Render, StateSave, StateLoad, Gui, Stress };
+enum class Command { Help, Info, Presets, Render, StateSave, StateLoad, Gui, Stress };
 
 struct Options {
     Command command = Command::Help;
@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> state;
     std::optional<std::string> sidechain;  // render: a WAV file for the sidechain input
     std::optional<std::string> notes_out;  // render: where to write the notes the plug-in sent
+    std::optional<std::string> preset;     // a preset's load key or name, or a preset file
     std::vector<std::string> sets;
     std::vector<NoteCommand> notes;
     std::vector<TimedSetCommand> timed_sets;

@@ -5,6 +5,7 @@
 // and counted.
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "clap_abi/clap.hpp"
@@ -24,6 +25,8 @@ struct HostRequests {
     int latency_changed = 0;
     int flushes = 0;
     int rescans = 0;
+    int presets_loaded = 0;  // preset-load's loaded notices
+    int preset_errors = 0;   // preset-load's on_error calls
 };
 
 // Host extensions that one user of the context adds (a window's gui and timer
@@ -60,6 +63,8 @@ public:
     bool take_callback_request() { return callback_requested_.exchange(false); }
     bool take_flush_request() { return flush_requested_.exchange(false); }
     HostRequests requests() const;
+    // The message of the plug-in's last preset-load error (main thread).
+    const std::string& last_preset_error() const { return last_preset_error_; }
 
 private:
     static HostContext& of(const clap_host_t* host);
@@ -73,10 +78,15 @@ private:
     static void params_request_flush(const clap_host_t* host);
     static bool is_main_thread(const clap_host_t* host);
     static bool is_audio_thread(const clap_host_t* host);
+    static void preset_error(const clap_host_t* host, uint32_t location_kind, const char* location,
+                             const char* load_key, int32_t os_error, const char* msg);
+    static void preset_loaded(const clap_host_t* host, uint32_t location_kind, const char* location,
+                              const char* load_key);
 
     static const clap_host_latency_t k_latency;
     static const clap_host_params_t k_params;
     static const clap_host_thread_check_t k_thread_check;
+    static const clap_host_preset_load_t k_preset_load;
 
     clap_host_t host_;
     // Set on the main thread before the plug-in exists.
@@ -91,6 +101,10 @@ private:
     std::atomic<int> latency_changes_{0};
     std::atomic<int> flushes_{0};
     std::atomic<int> rescans_{0};
+    // Main thread.
+    int presets_loaded_ = 0;
+    int preset_errors_ = 0;
+    std::string last_preset_error_;
 };
 
 }  // namespace tools

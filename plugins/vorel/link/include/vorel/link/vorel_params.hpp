@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <type_traits>
 
 #include "framework/editor_size.hpp"
@@ -42,6 +44,9 @@ public:
     const char* key() const override { return "vorel-gains"; }
     std::string to_json() const override;
     bool from_json(std::string_view text) override;
+    // Presets hold the gains; one without them draws every gain at 0 dB.
+    std::optional<std::string> preset_default() const override;
+    bool accepts_json(std::string_view text) const override;
 
 private:
     GainsLock& lock_;
