@@ -1,5 +1,5 @@
 #pragma once
-// Vorel's fifteen host parameters, built from the parameter table, its two
+// Vorel's host parameters, built from the parameter table, its two
 // persisted fields, and their conversion into the engine's Settings record.
 #include <array>
 #include <cstddef>
