@@ -28,6 +28,7 @@ std::string preset(int i) {
            R"("gate":{"f32":-42.0},"harmonics":{"i32":)" +
            std::to_string(8 + i % 25) +
            R"(},"mix":{"f32":100.0},"note":{"i32":29},"odd-even":{"f32":0.0},"output":{"f32":0.0},)"
+           R"("played":{"bool":false},)"
            R"("scale":{"string":"free"},"smooth":{"f32":10.0},"snap":{"bool":true},"source":{"string":")" +
            (i % 3 == 0   ? "audio"
             : i % 3 == 1 ? "midi"
