@@ -12,22 +12,24 @@ namespace {
 // Channels of the main buffer handed to the plug-in; further ones are left as copied.
 constexpr std::size_t k_max_channels = 32;
 
-// A main output the plug-in can write: at least one channel, none of them missing.
+// A buffer with at least one channel, none of them missing.
+bool complete(const clap_audio_buffer_t& buffer) {
+    if (buffer.data32 == nullptr || buffer.channel_count == 0) return false;
+    return std::all_of(buffer.data32, buffer.data32 + buffer.channel_count, [](float* c) { return c != nullptr; });
+}
+
+// A main output the plug-in can write.
 bool usable_output(const clap_process_t& process) {
-    if (process.audio_outputs_count == 0 || process.audio_outputs == nullptr) return false;
-    const clap_audio_buffer_t& out = process.audio_outputs[0];
-    if (out.data32 == nullptr || out.channel_count == 0) return false;
-    return std::all_of(out.data32, out.data32 + out.channel_count, [](float* c) { return c != nullptr; });
+    return process.audio_outputs_count > 0 && process.audio_outputs != nullptr && complete(process.audio_outputs[0]);
 }
 
 // The sidechain input's channels from `start` on: empty unless the host
-// connects a second input with at least one channel, none of them missing.
+// connects a complete second input.
 std::size_t sidechain_channels(const clap_process_t& process, uint32_t start,
                                std::array<const float*, k_max_channels>& channels) {
     if (process.audio_inputs_count < 2 || process.audio_inputs == nullptr) return 0;
     const clap_audio_buffer_t& side = process.audio_inputs[1];
-    if (side.data32 == nullptr || side.channel_count == 0) return 0;
-    if (!std::all_of(side.data32, side.data32 + side.channel_count, [](float* c) { return c != nullptr; })) return 0;
+    if (!complete(side)) return 0;
     const std::size_t count = std::min<std::size_t>(side.channel_count, k_max_channels);
     for (std::size_t c = 0; c < count; ++c) channels[c] = side.data32[c] + start;
     return count;
