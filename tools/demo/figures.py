@@ -9,6 +9,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
 import analysis  # noqa: E402
+from looks import EFFECTIVE_GAIN_LIMITS_DB  # noqa: E402
 
 TOP_HZ = 1000.0            # bass: the shaped harmonics of low notes lie below this
 SPECTROGRAM_BLOCK = 4096   # about 85 ms at 48 kHz: resolves harmonics 43 Hz apart
@@ -117,5 +118,34 @@ def no_note_figure(path, signal, followed):
     figure, axis = plt.subplots(figsize=(11, 2))
     axis.axis("off")
     axis.text(0.5, 0.5, text, ha="center", va="center", fontsize=12)
+    figure.savefig(path, dpi=90)
+    plt.close(figure)
+
+
+def response_figure(path, title, description, levels_in, levels_out, signal):
+    """One preset on a steady signal: the level of each harmonic in and out,
+    and the change between them."""
+    count = len(levels_in)
+    k = np.arange(1, count + 1)
+    figure, axis = plt.subplots(figsize=(11, 3.4), constrained_layout=True)
+    finite = np.concatenate([levels_in[np.isfinite(levels_in)], levels_out[np.isfinite(levels_out)]])
+    bottom = np.floor(finite.min() / 10.0) * 10.0 - 10.0 if finite.size else -100.0
+    axis.bar(k - 0.2, np.nan_to_num(levels_in - bottom), bottom=bottom, width=0.4, color=INPUT_COLOUR, label="in")
+    axis.bar(k + 0.2, np.nan_to_num(levels_out - bottom), bottom=bottom, width=0.4, color=OUTPUT_COLOUR,
+             label="out")
+    axis.set_ylim(bottom, 0.0)
+    axis.set_ylabel("dBFS")
+    axis.set_xlabel("harmonic number")
+    axis.set_xticks(k)
+    change = axis.twinx()
+    change.axhline(0.0, color="#bdbdbd", linewidth=0.8)
+    change.plot(k, levels_out - levels_in, color="black", marker="o", markersize=3, linewidth=1.2,
+                label="change (out \u2212 in)")
+    change.set_ylim(*EFFECTIVE_GAIN_LIMITS_DB)
+    change.set_ylabel("change, dB")
+    caption = "\n".join(textwrap.wrap(f"{title} on the {signal}: {description}", CAPTION_WIDTH))
+    axis.set_title(caption, fontsize=9, loc="left")
+    handles = axis.get_legend_handles_labels()[0] + change.get_legend_handles_labels()[0]
+    axis.legend(handles=handles, loc="upper right", fontsize=8, ncol=3)
     figure.savefig(path, dpi=90)
     plt.close(figure)

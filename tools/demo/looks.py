@@ -31,15 +31,29 @@ class Look:
         """The bytes of a saved state with this look drawn. defaults: the
         plug-in's own saved document at its defaults (read_state); params:
         saved values by id that replace the look's own."""
-        saved = dict(defaults["params"])
-        saved["tilt"] = {"f32": float(self.tilt)}
-        saved["odd-even"] = {"f32": float(self.odd_even)}
-        saved["harmonics"] = {"i32": int(self.harmonics)}
-        saved.update(params or {})
-        fields = dict(defaults["fields"])
-        fields["vorel-gains"] = compact([float(g) for g in self.gains])
-        document = compact({"version": defaults["version"], "params": saved, "fields": fields}).encode("utf-8")
-        return struct.pack("<Q", len(document)) + document
+        own = {"tilt": {"f32": float(self.tilt)}, "odd-even": {"f32": float(self.odd_even)},
+               "harmonics": {"i32": int(self.harmonics)}}
+        return state_blob(defaults, {**own, **(params or {})}, self.gains)
+
+    @staticmethod
+    def from_state(key, title, description, document):
+        """The look a saved document holds (its gains, tilt, odd/even and harmonics)."""
+        params = document["params"]
+        return Look(key, title, description, tuple(json.loads(document["fields"]["vorel-gains"])),
+                    tilt=params["tilt"]["f32"], odd_even=params["odd-even"]["f32"],
+                    harmonics=params["harmonics"]["i32"])
+
+
+def state_blob(defaults, params, gains=None):
+    """The bytes of a saved state: the plug-in's own document at its defaults
+    (read_state) with the given saved values by id and, if given, the 32
+    drawn gains."""
+    saved = {**defaults["params"], **params}
+    fields = dict(defaults["fields"])
+    if gains is not None:
+        fields["vorel-gains"] = compact([float(g) for g in gains])
+    document = compact({"version": defaults["version"], "params": saved, "fields": fields}).encode("utf-8")
+    return struct.pack("<Q", len(document)) + document
 
 
 def read_state(blob):

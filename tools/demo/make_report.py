@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the demo report: every test signal through the built plug-in with a
-few harmonic shapes, the pitch tracker's scores (also on played bass), and
-pictures of both.
+few harmonic shapes, the pitch tracker's scores (also on played bass), the
+factory presets, and pictures of all of them.
 
 Needs a build with the targets vorel_plugin, vorel-host and vorel-score
 (scripts/demo builds them and runs this).
@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -23,8 +24,9 @@ from scipy.io import wavfile  # noqa: E402
 
 import analysis  # noqa: E402
 import figures  # noqa: E402
+import presets  # noqa: E402
 import reference  # noqa: E402
-from looks import HARMONIC_COUNT, LOOKS, read_state  # noqa: E402
+from looks import HARMONIC_COUNT, LOOKS, read_state, state_blob  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
 REFERENCE_RATE = 48000
@@ -107,13 +109,14 @@ def write_reference_input(out):
 
 
 def write_states(tools, out):
-    """The plug-in's own state at its defaults; each look as a saved state on
-    top of it, and the same with the pitch source on the sawtooth's fixed note.
-    Returns the folder and the defaults' document."""
+    """The plug-in's own state at its defaults, and with the pitch source on
+    the sawtooth's fixed note; each look as a saved state on top of it, and
+    the same on the fixed note. Returns the folder and the defaults' document."""
     states = out / "states"
     states.mkdir(parents=True, exist_ok=True)
     run([tools["host"], "state", "save", tools["plugin"], states / "defaults.state"])
     defaults = read_state((states / "defaults.state").read_bytes())
+    (states / presets.FIXED_NOTE_STATE).write_bytes(state_blob(defaults, reference.fixed_note_params()))
     for look in LOOKS:
         (states / f"{look.key}.state").write_bytes(look.state_blob(defaults))
         (states / f"{look.key}-fixed-note.state").write_bytes(
@@ -126,6 +129,12 @@ def state_for(states, look, signal):
     return states / f"{look.key}{suffix}.state"
 
 
+def run_all(work, jobs):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for _ in pool.map(run, work):
+            pass
+
+
 def render_all(tools, out, signals, states, jobs):
     """Every signal through the plug-in with every look, the output aligned with the input."""
     work = []
@@ -136,9 +145,15 @@ def render_all(tools, out, signals, states, jobs):
                          out / "input" / f"{stem(signal)}.wav",
                          out / "output" / look.key / f"{stem(signal)}.wav",
                          "--state", state_for(states, look, signal), "--trim-latency"])
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for _ in pool.map(run, work):
-            pass
+    run_all(work, jobs)
+
+
+def render_presets(tools, out, states, jobs):
+    """The factory presets the plug-in's discovery reports, each rendered as
+    its section shows it; returns them."""
+    factory = presets.parse_listing(run([tools["host"], "presets", tools["plugin"]]))
+    run_all(presets.render(tools, out, states, states / "defaults.state", factory), jobs)
+    return factory
 
 
 def picture_editor(tools, out, states):
@@ -222,7 +237,7 @@ def editor_section(missing_reason):
     return f"<p class='caption'>No picture of the editor: {html.escape(missing_reason)}.</p>"
 
 
-def write_index(out, signals, table, editor_missing, played, played_missing):
+def write_index(out, signals, table, editor_missing, played, played_missing, factory):
     looks = "".join(f"<li><b>{html.escape(l.title)}</b>: {html.escape(l.description)}</li>" for l in LOOKS)
     sections = []
     for signal in [reference.NAME] + signals:
@@ -250,7 +265,8 @@ def write_index(out, signals, table, editor_missing, played, played_missing):
         + f"<p>Shapes rendered:</p><ul>{looks}</ul>"
         "<p>Each harmonic's level is measured over whole steady notes, at exactly its frequency "
         "(<a href='harmonic-levels.csv'>harmonic-levels.csv</a>); the charts say how.</p>"
-        + "".join(sections))
+        + "".join(sections)
+        + presets.section(factory))
 
 
 def make_report(build, out, jobs):
@@ -265,6 +281,10 @@ def make_report(build, out, jobs):
     everything = [reference.NAME] + signals
     print(f"rendering {len(everything)} signals with {len(LOOKS)} shapes ...", flush=True)
     render_all(tools, out, everything, states, jobs)
+    print("rendering the factory presets ...", flush=True)
+    started = time.monotonic()
+    factory = render_presets(tools, out, states, jobs)
+    print(f"  {len(factory)} presets in {time.monotonic() - started:.0f} s", flush=True)
     print("taking a picture of the editor ...", flush=True)
     editor_missing = picture_editor(tools, out, states)
     if editor_missing:
@@ -278,7 +298,10 @@ def make_report(build, out, jobs):
     for signal in everything:
         picture_signal(out, signal, defaults["params"]["width"]["f32"], level_rows)
     write_levels(out, level_rows)
-    write_index(out, signals, table, editor_missing, played, played_missing)
+    started = time.monotonic()
+    presets.draw(out, states, factory, lambda signal, length: read_track(out, signal, length))
+    print(f"  the factory presets' pictures in {time.monotonic() - started:.0f} s", flush=True)
+    write_index(out, signals, table, editor_missing, played, played_missing, factory)
     return table
 
 
