@@ -23,6 +23,7 @@ import numpy as np  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 import analysis  # noqa: E402
+import annotate  # noqa: E402
 import figures  # noqa: E402
 import presets  # noqa: E402
 import reference  # noqa: E402
@@ -31,6 +32,7 @@ from looks import HARMONIC_COUNT, LOOKS, read_state, state_blob  # noqa: E402
 REPO = Path(__file__).resolve().parents[2]
 REFERENCE_RATE = 48000
 EDITOR_PICTURE = "editor.png"
+ANNOTATED_EDITOR_PICTURE = "editor-annotated.png"
 EDITOR_FRAMES = 50          # 2 s of the editor following the signal
 EDITOR_TIMEOUT_S = 180
 
@@ -175,6 +177,7 @@ def picture_editor(tools, out, states):
     if result.returncode != 0 or not path.exists():
         lines = (result.stderr.strip() or result.stdout.strip() or "no message").splitlines()
         return f"the virtual display or the editor failed ({lines[-1]})"
+    annotate.annotate(path, path.with_name(ANNOTATED_EDITOR_PICTURE))
     return None
 
 
