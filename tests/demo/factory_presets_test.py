@@ -3,7 +3,9 @@
 the built plug-in, vorel-host and vorel-score: every factory preset the
 plug-in's discovery reports is rendered on the sawtooth through preset-load,
 and the recipes' presets on their test signals; each render is as long as its
-input and finite, and each picture and sound the section links to exists.
+input and finite, and each picture and sound the section links to exists. The
+manual's copy in the report finds every file it links to, but the editor's
+pictures (they need a virtual display).
 
 Usage: factory_presets_test.py --host VOREL_HOST --plugin VOREL_CLAP --score VOREL_SCORE --work DIR
 """
@@ -64,6 +66,12 @@ class FactoryPresetsSection(unittest.TestCase):
         for link in links:
             with self.subTest(link=link):
                 self.assertTrue((self.out / link).is_file())
+
+    def test_the_manual_finds_what_it_links_to(self):
+        missing = make_report.write_manual(self.out)
+        editor = {f"pictures/{make_report.EDITOR_PICTURE}", f"pictures/{make_report.ANNOTATED_EDITOR_PICTURE}"}
+        self.assertEqual(set(missing) - editor, set())
+        self.assertTrue((self.out / make_report.MANUAL_FOLDER / "manual.md").is_file())
 
 
 def main():

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the demo report: every test signal through the built plug-in with a
 few harmonic shapes, the pitch tracker's scores (also on played bass), the
-factory presets, and pictures of all of them.
+factory presets, pictures of all of them, and the user manual with its
+pictures and sounds.
 
 Needs a build with the targets vorel_plugin, vorel-host and vorel-score
 (scripts/demo builds them and runs this).
@@ -12,6 +13,7 @@ import csv
 import html
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,6 +35,8 @@ REPO = Path(__file__).resolve().parents[2]
 REFERENCE_RATE = 48000
 EDITOR_PICTURE = "editor.png"
 ANNOTATED_EDITOR_PICTURE = "editor-annotated.png"
+MANUAL = REPO / "docs" / "manual.md"
+MANUAL_FOLDER = "manual"  # the report's copy of the manual, with what it links to
 EDITOR_FRAMES = 50          # 2 s of the editor following the signal
 EDITOR_TIMEOUT_S = 180
 
@@ -260,6 +264,7 @@ def write_index(out, signals, table, editor_missing, played, played_missing, fac
         ".players{display:flex;flex-wrap:wrap;gap:8px 16px;margin:8px 0}figure{margin:0}"
         "figcaption{font-size:0.85em;color:#555}audio{width:230px}.caption{color:#555}</style>"
         "<h1>Vorel demo report</h1>"
+        f"<p><a href='{MANUAL_FOLDER}/manual.md'>The user manual</a>, with its pictures and sounds beside it.</p>"
         + editor_section(editor_missing)
         + "<p>The pitch tracker on the eight test signals "
         "(<a href='scores.csv'>CSV</a>, <a href='scores.json'>JSON</a>):</p>"
@@ -270,6 +275,31 @@ def write_index(out, signals, table, editor_missing, played, played_missing, fac
         "(<a href='harmonic-levels.csv'>harmonic-levels.csv</a>); the charts say how.</p>"
         + "".join(sections)
         + presets.section(factory))
+
+
+def local_links(text):
+    """The relative link targets of a Markdown text (no addresses, no anchors)."""
+    targets = re.findall(r"\]\(([^)\s]+)\)", text)
+    return sorted({t.split("#")[0] for t in targets if t.split("#")[0] and ":" not in t})
+
+
+def write_manual(out):
+    """The manual into out/MANUAL_FOLDER, with every file it links to beside
+    it: from the manual's own folder where the file is there (other
+    documents), else from the report. Returns the links it could not resolve."""
+    folder = out / MANUAL_FOLDER
+    folder.mkdir(exist_ok=True)
+    text = MANUAL.read_text()
+    (folder / MANUAL.name).write_text(text)
+    missing = []
+    for link in local_links(text):
+        source = next((s for s in (MANUAL.parent / link, out / link) if s.is_file()), None)
+        if source is None:
+            missing.append(link)
+            continue
+        (folder / link).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(source, folder / link)
+    return missing
 
 
 def make_report(build, out, jobs):
@@ -305,6 +335,9 @@ def make_report(build, out, jobs):
     presets.draw(out, states, factory, lambda signal, length: read_track(out, signal, length))
     print(f"  the factory presets' pictures in {time.monotonic() - started:.0f} s", flush=True)
     write_index(out, signals, table, editor_missing, played, played_missing, factory)
+    missing = write_manual(out)
+    if missing:
+        print(f"demo: the manual's copy lacks {', '.join(missing)}; going on without them", flush=True)
     return table
 
 
