@@ -1,19 +1,20 @@
 # Writes the release archives of the plug-in into OUT, each holding one folder
 # named like the archive with vorel.clap (the CLAP plug-in), the bundle
 # Vorel.vst3 (the VST 3 plug-in, its binary in the bundle's folder for the
-# platform), both without their debugging symbols, and INSTALL.txt (the
-# install note):
+# platform), both without their debugging symbols, INSTALL.txt (the install
+# note) and manual.md (the user manual, as it is in the source tree; its
+# pictures and sounds are the demo report's and are not packed):
 #   vorel-VERSION-windows-x64.zip       the Windows DLL, Vorel.vst3/Contents/x86_64-win/Vorel.vst3
 #   vorel-VERSION-linux-x86_64.tar.gz   the Linux library, Vorel.vst3/Contents/x86_64-linux/Vorel.so
 #   cmake -DOUT=<dir> -DVERSION=<x.y.z> -DWINDOWS_PLUGIN=<vorel.dll> -DWINDOWS_VST3=<the bundle's binary>
 #         -DWINDOWS_STRIP=<strip for them> -DLINUX_PLUGIN=<vorel.clap> -DLINUX_VST3=<the bundle's binary>
-#         -DLINUX_STRIP=<strip for them> -DNOTE=<INSTALL.txt> -P make_archives.cmake
-foreach(setting OUT VERSION WINDOWS_PLUGIN WINDOWS_VST3 WINDOWS_STRIP LINUX_PLUGIN LINUX_VST3 LINUX_STRIP NOTE)
+#         -DLINUX_STRIP=<strip for them> -DNOTE=<INSTALL.txt> -DMANUAL=<manual.md> -P make_archives.cmake
+foreach(setting OUT VERSION WINDOWS_PLUGIN WINDOWS_VST3 WINDOWS_STRIP LINUX_PLUGIN LINUX_VST3 LINUX_STRIP NOTE MANUAL)
   if("${${setting}}" STREQUAL "")
     message(FATAL_ERROR "${setting} is not set")
   endif()
 endforeach()
-foreach(input WINDOWS_PLUGIN WINDOWS_VST3 LINUX_PLUGIN LINUX_VST3 NOTE)
+foreach(input WINDOWS_PLUGIN WINDOWS_VST3 LINUX_PLUGIN LINUX_VST3 NOTE MANUAL)
   if(NOT EXISTS "${${input}}")
     message(FATAL_ERROR "no such file: ${${input}}")
   endif()
@@ -48,6 +49,7 @@ function(vorel_archive platform plugin vst3 strip newlines suffix flags format)
   vorel_stripped_copy("${plugin}" "${stage}/${name}/vorel.clap" "${strip}")
   vorel_stripped_copy("${vst3}" "${stage}/${name}/${vorel_vst3_binary_${platform}}" "${strip}")
   configure_file("${NOTE}" "${stage}/${name}/INSTALL.txt" @ONLY NEWLINE_STYLE ${newlines})
+  file(COPY_FILE "${MANUAL}" "${stage}/${name}/manual.md")
   set(archive "${OUT}/${name}${suffix}")
   file(REMOVE "${archive}")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E tar ${flags} "${archive}" --format=${format} "${name}"

@@ -3,7 +3,8 @@
 # version, each one folder holding vorel.clap and the VST 3 bundle's binary,
 # the built plug-ins byte for byte once stripped (64-bit PE DLLs in the zip,
 # ELF libraries in the tarball, exporting only clap_entry and the VST 3 entry
-# points), and INSTALL.txt naming the version (CRLF lines in the zip).
+# points), INSTALL.txt naming the version (CRLF lines in the zip), and the
+# user manual as it is in the source tree.
 file(REMOVE_RECURSE "${OUT}")
 include("${MAKE_ARCHIVES}")
 
@@ -45,12 +46,17 @@ function(check_archive name archive magic plugin vst3 vst3_binary vst3_exports s
   list(SORT contents)
   get_filename_component(vst3_folder "${vst3_binary}" DIRECTORY)
   set(expected "${name};${name}/INSTALL.txt;${name}/Vorel.vst3;${name}/Vorel.vst3/Contents;${name}/${vst3_folder};")
-  string(APPEND expected "${name}/${vst3_binary};${name}/vorel.clap")
+  string(APPEND expected "${name}/${vst3_binary};${name}/manual.md;${name}/vorel.clap")
   if(NOT contents STREQUAL expected)
     message(FATAL_ERROR "${archive} holds [${contents}]")
   endif()
   check_packed("${unpacked}/${name}/vorel.clap" "${plugin}" "${strip}" ${format} "${tool}" clap_entry)
   check_packed("${unpacked}/${name}/${vst3_binary}" "${vst3}" "${strip}" ${format} "${tool}" "${vst3_exports}")
+  file(SHA256 "${unpacked}/${name}/manual.md" packed_manual)
+  file(SHA256 "${MANUAL}" source_manual)
+  if(NOT packed_manual STREQUAL source_manual)
+    message(FATAL_ERROR "manual.md in ${archive} is not ${MANUAL}")
+  endif()
 
   file(READ "${unpacked}/${name}/INSTALL.txt" note)
   if(NOT note MATCHES "^Vorel ${VERSION} " OR NOT note MATCHES "vorel.clap" OR NOT note MATCHES "Vorel.vst3")
