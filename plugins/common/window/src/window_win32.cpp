@@ -157,6 +157,18 @@ struct NativeWindow::State {
 
 bool needs_host_timer() { return false; }
 
+std::optional<PixelSize> work_area(const clap_window_t* parent) {
+    const HMONITOR monitor = parent != nullptr && parent->win32 != nullptr
+                                 ? MonitorFromWindow(static_cast<HWND>(parent->win32), MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    const RECT& work = info.rcWork;
+    if (work.right <= work.left || work.bottom <= work.top) return std::nullopt;
+    return PixelSize{static_cast<uint32_t>(work.right - work.left), static_cast<uint32_t>(work.bottom - work.top)};
+}
+
 std::unique_ptr<NativeWindow> NativeWindow::open(const clap_window_t& parent, PixelSize size, WindowHandler& handler) {
     auto state = std::make_unique<State>();
     state->handler = &handler;
