@@ -149,6 +149,7 @@ using gui_test::k_hollow;
 using gui_test::k_tilt_dial;
 using gui_test::k_tilt_field;
 using gui_test::k_tilt_up_90;
+using gui_test::k_undo_click;
 using gui_test::leading_number;
 using gui_test::report_line;
 
@@ -203,6 +204,8 @@ TEST(EditorGui, MarksTheStateDirtyOncePerFinishedEditThatIsNoParameter) {
         {"the grip", {"--drag-grip", "40,20"}, "1"},
         {"a stroke, then the grip", {"--drag", k_canvas_stroke, "--drag-grip", "40,20"}, "2"},
         {"a knob", {"--drag", k_tilt_up_90}, "0"},
+        {"a stroke, then the undo button", {"--drag", k_canvas_stroke, "--drag", k_undo_click}, "2"},
+        {"the undo button with nothing to undo", {"--drag", k_undo_click}, "0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> options = {"--frames", "10"};

@@ -323,8 +323,9 @@ void NativeWindow::State::button(MouseButton b, bool down, LPARAM l) {
 
 // The keys the editor uses now; false hands the key to the host. While a
 // field is edited every key is the editor's; otherwise Tab, the arrows and
-// Escape move or leave its keyboard focus, and Space and Enter activate a
-// control only while one shows keyboard focus (or a popup is open).
+// Escape move or leave its keyboard focus, Space and Enter activate a
+// control only while one shows keyboard focus (or a popup is open), and
+// Ctrl+Z and Ctrl+Y undo and redo.
 bool NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
     const Modifiers m = current_modifiers();
     if (is_modifier(virtual_key)) {
@@ -345,6 +346,8 @@ bool NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
             case Key::Space:
             case Key::Enter:
             case Key::KeypadEnter: used = use.navigating || use.popup; break;
+            case Key::Y:
+            case Key::Z: used = m.ctrl; break;  // undo and redo
             default: break;
         }
     }
