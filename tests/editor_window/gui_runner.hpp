@@ -53,6 +53,12 @@ inline constexpr const char* k_canvas_stroke = "363,152,66,76";
 inline constexpr const char* k_hollow = "52,270";
 inline constexpr const char* k_undo_click = "322,23,0,0";
 
+// Writes a saved state as a host hands it to the plug-in: the document's
+// length in 8 little-endian bytes, then the document.
+void write_state_file(const std::filesystem::path& path, const std::string& document);
+// A state saved with an editor of 5000 x 4000, larger than any test display.
+inline constexpr const char* k_large_editor_state = R"({"params":{},"fields":{"editor":"{\"size\":[5000,4000]}"}})";
+
 // The rest of the line of the host's output that starts with `prefix`;
 // empty when there is none.
 std::string report_line(const std::string& out, const std::string& prefix);

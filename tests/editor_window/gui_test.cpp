@@ -1,8 +1,6 @@
 // The built plug-in's editor, embedded by vorel-host gui into a top-level X11
 // window as a DAW embeds it, on a virtual display, with audio running.
 #include <filesystem>
-#include <fstream>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -90,10 +88,7 @@ TEST(EditorGui, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
 // (the display's 1920 x 1200, which has no panels), never below the minimum.
 TEST(EditorGui, ASavedSizeLargerThanTheScreenOpensAtTheScreensSize) {
     const std::filesystem::path state = host_test::work_dir("gui_large_saved_state") / "large.state";
-    const std::string document = R"({"params":{},"fields":{"editor":"{\"size\":[5000,4000]}"}})";
-    std::string blob;
-    for (int i = 0; i < 8; ++i) blob.push_back(static_cast<char>((document.size() >> (8 * i)) & 0xFF));
-    std::ofstream(state, std::ios::binary) << blob << document;
+    gui_test::write_state_file(state, gui_test::k_large_editor_state);
     const Shown s = show("gui_large_saved", {"--state", state.string(), "--frames", "10"});
     EXPECT_EQ(last_reported_size(s.run.out), "1920 x 1200");
     EXPECT_EQ(s.shot.width, 1920);
