@@ -52,6 +52,7 @@ ui::FrameRequest EditorHarness::frame() {
     io.MousePos = pointer_;
     io.MouseDown[ImGuiMouseButton_Left] = button_down_;
     io.KeyShift = shift_;
+    io.KeyCtrl = ctrl_;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeysDown[k_key_base + key] = key == key_down_;
     const ui::FrameRequest request = editor_.run_frame();
     if (request.state_edited) ++state_edits_;

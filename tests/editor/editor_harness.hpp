@@ -43,6 +43,7 @@ public:
     void press() { button_down_ = true; }
     void release() { button_down_ = false; }
     void hold_shift(bool held) { shift_ = held; }
+    void hold_ctrl(bool held) { ctrl_ = held; }
     // Down for one frame and up for the next: two frames.
     void tap_key(ImGuiKey key);
     // Characters for the next frame, as typed.
@@ -76,6 +77,7 @@ public:
     // Frames that told the host of a finished edit of the saved state.
     int state_edits() const { return state_edits_; }
     const VorelEditor& editor() const { return editor_; }
+    VorelEditor& editor() { return editor_; }
 
 private:
     void hand_over();
@@ -92,6 +94,7 @@ private:
     ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
     bool button_down_ = false;
     bool shift_ = false;
+    bool ctrl_ = false;
     ImGuiKey key_down_ = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -72,6 +73,12 @@ void expect_palette_colours(const Image& shot) {
     for (const PaletteColour& c : k_palette_colours) {
         EXPECT_GE(count_colour(shot, c.rgb), c.at_least) << c.name;
     }
+}
+
+void write_state_file(const std::filesystem::path& path, const std::string& document) {
+    std::string blob;
+    for (int i = 0; i < 8; ++i) blob.push_back(static_cast<char>((document.size() >> (8 * i)) & 0xFF));
+    std::ofstream(path, std::ios::binary) << blob << document;
 }
 
 std::string report_line(const std::string& out, const std::string& prefix) {

@@ -45,12 +45,19 @@ void expect_palette_colours(const Image& shot);
 // Points of the editor at its default size in its pixels, for --click
 // ("X,Y") and --drag ("X,Y,DX,DY"): the Tilt knob's dial and value field, a
 // drag of Tilt 90 px up, a stroke over harmonics 3 to 6 of the gain canvas,
-// the HOLLOW shape.
+// the HOLLOW shape, a click on the undo button (a drag that does not move).
 inline constexpr const char* k_tilt_dial = "82,476";
 inline constexpr const char* k_tilt_field = "82,564";
 inline constexpr const char* k_tilt_up_90 = "82,476,0,-90";
 inline constexpr const char* k_canvas_stroke = "363,152,66,76";
 inline constexpr const char* k_hollow = "52,270";
+inline constexpr const char* k_undo_click = "322,23,0,0";
+
+// Writes a saved state as a host hands it to the plug-in: the document's
+// length in 8 little-endian bytes, then the document.
+void write_state_file(const std::filesystem::path& path, const std::string& document);
+// A state saved with an editor of 5000 x 4000, larger than any test display.
+inline constexpr const char* k_large_editor_state = R"({"params":{},"fields":{"editor":"{\"size\":[5000,4000]}"}})";
 
 // The rest of the line of the host's output that starts with `prefix`;
 // empty when there is none.

@@ -1,5 +1,7 @@
 // The built plug-in's editor, embedded by vorel-host gui into a top-level X11
 // window as a DAW embeds it, on a virtual display, with audio running.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "gui_runner.hpp"
@@ -82,6 +84,18 @@ TEST(EditorGui, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
     EXPECT_EQ(s.shot.height, 610);
 }
 
+// A project saved on a larger screen: the window opens within this one
+// (the display's 1920 x 1200, which has no panels), never below the minimum.
+TEST(EditorGui, ASavedSizeLargerThanTheScreenOpensAtTheScreensSize) {
+    const std::filesystem::path state = host_test::work_dir("gui_large_saved_state") / "large.state";
+    gui_test::write_state_file(state, gui_test::k_large_editor_state);
+    const Shown s = show("gui_large_saved", {"--state", state.string(), "--frames", "10"});
+    EXPECT_EQ(last_reported_size(s.run.out), "1920 x 1200");
+    EXPECT_EQ(s.shot.width, 1920);
+    EXPECT_EQ(s.shot.height, 1200);
+    gui_test::expect_palette_colours(s.shot);
+}
+
 TEST(EditorGui, DraggingTheGripOutwardsGrowsEditorAndWindowTogether) {
     const Shown s = show("gui_grip_out", {"--drag-grip", "100,60", "--frames", "20"});
     EXPECT_GT(s.shot.width, 1040 + 60);
@@ -130,6 +144,7 @@ using gui_test::k_hollow;
 using gui_test::k_tilt_dial;
 using gui_test::k_tilt_field;
 using gui_test::k_tilt_up_90;
+using gui_test::k_undo_click;
 using gui_test::leading_number;
 using gui_test::report_line;
 
@@ -184,6 +199,8 @@ TEST(EditorGui, MarksTheStateDirtyOncePerFinishedEditThatIsNoParameter) {
         {"the grip", {"--drag-grip", "40,20"}, "1"},
         {"a stroke, then the grip", {"--drag", k_canvas_stroke, "--drag-grip", "40,20"}, "2"},
         {"a knob", {"--drag", k_tilt_up_90}, "0"},
+        {"a stroke, then the undo button", {"--drag", k_canvas_stroke, "--drag", k_undo_click}, "2"},
+        {"the undo button with nothing to undo", {"--drag", k_undo_click}, "0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> options = {"--frames", "10"};

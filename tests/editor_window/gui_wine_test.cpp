@@ -66,6 +66,22 @@ TEST(EditorGuiWine, DraggingTheGripTowardsTheTopLeftStopsAtTheMinimum) {
     EXPECT_GE(gui_test::count_colour(*s.shot, 0xFF0160), 4 * 26) << "the accent bar";
 }
 
+// A project saved on a larger screen opens within the work area of this one
+// (1920 x 1200); the undo button takes back a stroke, which the host learns
+// as a second change of the saved state.
+TEST(EditorGuiWine, ASavedSizeOpensWithinTheScreenAndTheUndoButtonWorks) {
+    const std::filesystem::path state = host_test::work_dir("gui_wine_large_saved") / "large.state";
+    gui_test::write_state_file(state, gui_test::k_large_editor_state);
+    const host_test::Run large = run_gui({"--state", windows_path(state), "--frames", "10"});
+    ASSERT_EQ(large.exit_code, 0) << large.err;
+    EXPECT_TRUE(reports_size(large.out, "1920 x 1200")) << large.out;
+
+    const host_test::Run undone =
+        run_gui({"--drag", gui_test::k_canvas_stroke, "--drag", gui_test::k_undo_click, "--frames", "10"});
+    ASSERT_EQ(undone.exit_code, 0) << undone.err;
+    EXPECT_EQ(gui_test::report_line(undone.out, "state marked dirty: "), "2");
+}
+
 // The host's own screenshot pictures the editor or fails; it never passes our
 // background off as the editor (here PrintWindow and BitBlt both miss it).
 TEST(EditorGuiWine, TheHostsScreenshotPicturesTheEditorOrFails) {

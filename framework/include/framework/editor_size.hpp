@@ -30,6 +30,7 @@ public:
 
     Size get() const;
     void set(Size size);
+    Size minimum() const { return minimum_; }
 
     const char* key() const override { return key_; }
     std::string to_json() const override;

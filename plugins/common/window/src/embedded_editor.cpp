@@ -1,6 +1,8 @@
 #include "window/embedded_editor.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -11,6 +13,12 @@ namespace window {
 namespace {
 
 PixelSize pixels(framework::Size size) { return {size.width, size.height}; }
+
+std::optional<framework::Size> work_area_of(const clap_window_t* parent) {
+    const std::optional<PixelSize> area = work_area(parent);
+    if (!area) return std::nullopt;
+    return framework::Size{area->width, area->height};
+}
 
 class EmbeddedEditor final : public framework::Editor, private WindowHandler {
 public:
@@ -28,6 +36,13 @@ public:
     void on_fd(int fd) override;
     void on_main_thread() override;
     void params_changed() override { redraw_soon_.store(true, std::memory_order_relaxed); }
+    // The saved size, within the work area the window opens on: the main
+    // screen's until the parent is known (a host may ask before it has one).
+    framework::Size size() const override {
+        if (!work_area_) work_area_ = work_area_of(nullptr);
+        return framework::scaled(size_on_screen(editor_size().get(), editor_size().minimum(), *work_area_, scale()),
+                                 scale());
+    }
 
 private:
     // WindowHandler
@@ -56,6 +71,8 @@ private:
     bool scale_from_host_ = false;                // set_scale was called; else the system's scale applies
     std::optional<int> watched_fd_;               // the window's events come through the host's fd support
     std::optional<framework::Size> resize_from_;  // the size when a grip drag began
+    // The work area of the screen the window opens on, in its pixels, once asked for.
+    mutable std::optional<std::optional<framework::Size>> work_area_;
     bool in_frame_ = false;
     std::atomic<bool> redraw_soon_{false};
 };
@@ -80,6 +97,7 @@ void EmbeddedEditor::destroy() {
     if (timer_) host_.unregister_timer(*timer_);
     timer_.reset();
     pacer_.reset();
+    work_area_.reset();  // the next window may open on another screen
     created_ = false;
 }
 
@@ -87,8 +105,11 @@ bool EmbeddedEditor::set_parent(const clap_window_t& parent) {
     if (!created_ || parent.api == nullptr || std::strcmp(parent.api, framework::k_window_api) != 0) return false;
     unwatch_events();
     window_.reset();  // a new parent gets a new window
+    const framework::Size told = size();
+    work_area_ = work_area_of(&parent);
     window_ = ToolkitWindow::open(parent, pixels(size()), scale(), *client_, *this);
     if (!window_) return false;
+    if (size() != told) host_.request_resize(size());  // the parent is on a smaller screen
     if (!scale_from_host_) {
         if (const std::optional<double> system = window_->native().system_scale()) adopt_scale(*system);
     }
@@ -201,6 +222,16 @@ void EmbeddedEditor::request_size(ui::LogicalSize wanted) {
 }
 
 }  // namespace
+
+framework::Size size_on_screen(framework::Size saved, framework::Size minimum, std::optional<framework::Size> work_area,
+                               double scale) {
+    if (!work_area || !(scale > 0.0)) return saved;
+    const auto fit = [&](uint32_t side, uint32_t least, uint32_t area) {
+        const double largest = std::floor(static_cast<double>(area) / scale);
+        return std::max(least, std::min(side, static_cast<uint32_t>(std::min(largest, double{UINT32_MAX}))));
+    };
+    return {fit(saved.width, minimum.width, work_area->width), fit(saved.height, minimum.height, work_area->height)};
+}
 
 std::unique_ptr<framework::Editor> make_embedded_editor(framework::EditorSize& size, framework::EditorHost& host,
                                                         std::unique_ptr<ui::FrameClient> client) {

@@ -67,6 +67,14 @@ protected:
 // loop and our own timer do.
 bool needs_host_timer();
 
+// The work area (the screen without the desktop's panels and docks) that a
+// child of `parent` opens on, in the window system's pixels: on Windows the
+// monitor's the parent is on, on X11 the parent's screen's (_NET_WORKAREA of
+// the current desktop, or the whole screen without a window manager's
+// answer). Without a parent, the main monitor's or the default screen's;
+// nullopt when the window system cannot tell.
+std::optional<PixelSize> work_area(const clap_window_t* parent);
+
 class NativeWindow {
 public:
     // A child of `parent` (the host's window, in the platform's window API)

@@ -157,6 +157,18 @@ struct NativeWindow::State {
 
 bool needs_host_timer() { return false; }
 
+std::optional<PixelSize> work_area(const clap_window_t* parent) {
+    const HMONITOR monitor = parent != nullptr && parent->win32 != nullptr
+                                 ? MonitorFromWindow(static_cast<HWND>(parent->win32), MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    const RECT& work = info.rcWork;
+    if (work.right <= work.left || work.bottom <= work.top) return std::nullopt;
+    return PixelSize{static_cast<uint32_t>(work.right - work.left), static_cast<uint32_t>(work.bottom - work.top)};
+}
+
 std::unique_ptr<NativeWindow> NativeWindow::open(const clap_window_t& parent, PixelSize size, WindowHandler& handler) {
     auto state = std::make_unique<State>();
     state->handler = &handler;
@@ -311,8 +323,9 @@ void NativeWindow::State::button(MouseButton b, bool down, LPARAM l) {
 
 // The keys the editor uses now; false hands the key to the host. While a
 // field is edited every key is the editor's; otherwise Tab, the arrows and
-// Escape move or leave its keyboard focus, and Space and Enter activate a
-// control only while one shows keyboard focus (or a popup is open).
+// Escape move or leave its keyboard focus, Space and Enter activate a
+// control only while one shows keyboard focus (or a popup is open), and
+// Ctrl+Z and Ctrl+Y undo and redo.
 bool NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
     const Modifiers m = current_modifiers();
     if (is_modifier(virtual_key)) {
@@ -333,6 +346,8 @@ bool NativeWindow::State::key(WPARAM virtual_key, LPARAM flags, bool down) {
             case Key::Space:
             case Key::Enter:
             case Key::KeypadEnter: used = use.navigating || use.popup; break;
+            case Key::Y:
+            case Key::Z: used = m.ctrl; break;  // undo and redo
             default: break;
         }
     }

@@ -2,8 +2,10 @@
 // display connection of our own, drawn through GLX.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -166,6 +168,58 @@ struct NativeWindow::State {
 };
 
 bool needs_host_timer() { return true; }
+
+namespace {
+
+// Up to `count` 32-bit items of a root window property (Xlib gives them as long).
+std::vector<long> cardinals(Display* display, Window root, const char* name, long count) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None || XGetWindowProperty(display, root, property, 0, count, False, XA_CARDINAL, &type, &format,
+                                               &items, &after, &data) != Success) {
+        return {};
+    }
+    std::vector<long> values;
+    if (data != nullptr && type == XA_CARDINAL && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+}  // namespace
+
+std::optional<PixelSize> work_area(const clap_window_t* parent) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    std::optional<PixelSize> area;
+    {
+        ErrorTrap trap(display);
+        Screen* screen = DefaultScreenOfDisplay(display);
+        XWindowAttributes attributes{};
+        if (parent != nullptr && XGetWindowAttributes(display, static_cast<Window>(parent->x11), &attributes) != 0 &&
+            !trap.failed()) {
+            screen = attributes.screen;
+        }
+        const Window root = RootWindowOfScreen(screen);
+        area = PixelSize{static_cast<uint32_t>(WidthOfScreen(screen)), static_cast<uint32_t>(HeightOfScreen(screen))};
+        // x, y, width and height for each desktop, up to the current one.
+        const std::vector<long> current = cardinals(display, root, "_NET_CURRENT_DESKTOP", 1);
+        const long desktop = current.empty() ? 0 : current.front();
+        const std::vector<long> areas = cardinals(display, root, "_NET_WORKAREA", 4 * (desktop + 1));
+        const auto at = static_cast<std::size_t>(4 * desktop);
+        if (desktop >= 0 && areas.size() >= at + 4 && areas[at + 2] > 0 && areas[at + 3] > 0) {
+            area = PixelSize{static_cast<uint32_t>(areas[at + 2]), static_cast<uint32_t>(areas[at + 3])};
+        }
+    }
+    XCloseDisplay(display);
+    return area;
+}
 
 std::unique_ptr<NativeWindow> NativeWindow::open(const clap_window_t& parent, PixelSize size, WindowHandler& handler) {
     auto state = std::make_unique<State>();

@@ -11,6 +11,7 @@
 #include "ui/palette.hpp"
 #include "ui/separator.hpp"
 #include "ui/text.hpp"
+#include "undo_buttons.hpp"
 #include "vorel/editor/pitch_panel.hpp"
 
 namespace vorel {
@@ -67,6 +68,7 @@ void header(EditorFrame& frame) {
     text_item(row, "VOREL", ui::TITLE, ui::INK);
     text_item(row, "HARMONIC EQ", k_subtitle, ui::MUTED);
     view_toggle(frame, row);
+    undo_buttons(frame, row);
 
     row.next_from_right(bypass_toggle_size());
     bypass_toggle(frame);

@@ -1,6 +1,7 @@
 #include "vorel/editor/vorel_editor.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include <imgui.h>
 
@@ -27,6 +28,17 @@ void enter_activates(ImGuiIO& io) {
     }
 }
 
+// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; a text field being typed into
+// keeps them for its own text.
+void history_keys(const ImGuiIO& io, EditHistory& history) {
+    if (!io.KeyCtrl || io.KeyAlt || io.WantTextInput) return;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Z), false)) {
+        history.request(io.KeyShift ? EditHistory::Move::Redo : EditHistory::Move::Undo);
+    } else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Y), false)) {
+        history.request(EditHistory::Move::Redo);
+    }
+}
+
 // Compared bit for bit: a gain that is not a number is still the same gain.
 bool same_gains(const Gains& a, const Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
 
@@ -46,6 +58,7 @@ void VorelEditor::open(float scale) {
 ui::FrameRequest VorelEditor::run_frame() {
     enter_activates(ImGui::GetIO());
     ImGui::NewFrame();
+    history_keys(ImGui::GetIO(), history_);
     drain_snapshots(*link_.snapshots, state_.readout);
     VorelParams& params = *link_.params;
     Settings before = build_settings(params, params.gains_lock.read());
@@ -53,9 +66,13 @@ ui::FrameRequest VorelEditor::run_frame() {
     Settings after = before;
 
     items_.clear();
-    EditorFrame frame{after, state_, items_};
+    EditorFrame frame{after, state_, items_, history_};
     const auto resize = lay_out_window(frame);
+    if (loaded_) after = *std::exchange(loaded_, std::nullopt);
     ImGui::Render();
+
+    history_.follow(before, after, state_.pointer_down);
+    after = history_.take_request(after);
 
     write_back(before, after, state_.pointer_down, state_.open_gestures, params, setter_);
     edited_.keep(before, after, params);

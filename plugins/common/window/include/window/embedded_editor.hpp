@@ -6,11 +6,18 @@
 // The frames' content comes from a FrameClient, which never touches the
 // platform.
 #include <memory>
+#include <optional>
 
 #include "framework/editor.hpp"
 #include "ui/frame_client.hpp"
 
 namespace window {
+
+// The logical size a window opens at: the saved size, each side no larger
+// than the work area (in the window system's pixels) holds at `scale`, and
+// never below `minimum`. The saved size itself is left as it is.
+framework::Size size_on_screen(framework::Size saved, framework::Size minimum, std::optional<framework::Size> work_area,
+                               double scale);
 
 // `size` (the saved editor size) and `host` outlive the editor.
 std::unique_ptr<framework::Editor> make_embedded_editor(framework::EditorSize& size, framework::EditorHost& host,

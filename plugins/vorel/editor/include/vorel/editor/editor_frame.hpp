@@ -1,6 +1,7 @@
 #pragma once
 // What the panels of one editor frame work on.
 #include "vorel/core/settings.hpp"
+#include "vorel/editor/edit_history.hpp"
 #include "vorel/editor/editor_state.hpp"
 #include "vorel/editor/item_rects.hpp"
 
@@ -10,6 +11,7 @@ struct EditorFrame {
     Settings& settings;  // this frame's copy; the widgets edit only this
     EditorState& state;
     ItemRects& items;
+    EditHistory& history;  // the undo and redo buttons ask it for moves
 };
 
 }  // namespace vorel

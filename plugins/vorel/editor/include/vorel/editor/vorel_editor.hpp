@@ -3,9 +3,11 @@
 // window layer drives it: open() when a window and its ImGui context are
 // created, run_frame() for every frame. Nothing here touches the platform.
 #include <cstdint>
+#include <optional>
 
 #include "framework/param_setter.hpp"
 #include "ui/frame_client.hpp"
+#include "vorel/editor/edit_history.hpp"
 #include "vorel/editor/edited_values.hpp"
 #include "vorel/editor/editor_state.hpp"
 #include "vorel/editor/item_rects.hpp"
@@ -27,14 +29,22 @@ public:
     // values this editor set, see EditedValues), lays out the window (the
     // widgets edit a copy) and writes the differences back. A stroke of drawn
     // gains or a shape counts as a finished edit of the saved state in the
-    // first frame without a pointer button down.
+    // first frame without a pointer button down. Ctrl+Z undoes the last edit
+    // of this editor, Ctrl+Shift+Z and Ctrl+Y redo it (not while a text field
+    // is being typed into: there they work on the text); see EditHistory.
     ui::FrameRequest run_frame() override;
+
+    // Sets `sound` (a preset loaded from the editor) as the values of the next
+    // frame: sent to the host like any edit and undone in one step.
+    void load_sound(const Settings& sound) { loaded_ = sound; }
 
     const EditorState& state() const { return state_; }
     // Where the last frame put each named control.
     const ItemRects& items() const { return items_; }
     // The values the last frame showed, its edits included.
     const Settings& shown() const { return shown_; }
+    // The undo history of this plug-in instance; it outlives every window.
+    const EditHistory& history() const { return history_; }
 
 private:
     EditorLink link_;
@@ -42,6 +52,8 @@ private:
     EditorState state_;
     ItemRects items_;
     EditedValues edited_;
+    EditHistory history_;
+    std::optional<Settings> loaded_;  // a sound to set in the next frame
     Settings shown_{};
     bool gains_edited_ = false;  // drawn gains changed since the last finished edit
 };
