@@ -12,6 +12,7 @@
 #include "ui/separator.hpp"
 #include "ui/text.hpp"
 #include "vorel/editor/pitch_panel.hpp"
+#include "vorel/editor/preset_bar.hpp"
 
 namespace vorel {
 namespace {
@@ -67,6 +68,7 @@ void header(EditorFrame& frame) {
     text_item(row, "VOREL", ui::TITLE, ui::INK);
     text_item(row, "HARMONIC EQ", k_subtitle, ui::MUTED);
     view_toggle(frame, row);
+    preset_bar(frame, row);
 
     row.next_from_right(bypass_toggle_size());
     bypass_toggle(frame);
