@@ -13,6 +13,7 @@
 #include "framework/plugin_state.hpp"
 #include "framework/preset.hpp"
 #include "framework/preset_catalog.hpp"
+#include "preset_menu.hpp"
 #include "vorel/editor/preset_bar.hpp"
 #include "vorel/presets/factory_presets.hpp"
 
@@ -58,19 +59,9 @@ protected:
 
     std::string shown() const { return harness.state().presets.shown_name(harness.editor().shown()); }
 
-    void open_menu() {
-        harness.click(harness.item("preset-menu").centre());
-        harness.frame();
-    }
-    // Opens the submenu of `tag` by pointing at it, then clicks the preset.
-    void choose(const std::string& tag, const std::string& name, bool factory = true) {
-        open_menu();
-        harness.move_to(harness.item((factory ? "factory-tag:" : "user-tag:") + tag).centre());
-        harness.frame();
-        harness.frame();
-        harness.click(harness.item("preset:" + name).centre());
-        harness.pause();
-    }
+    void open_menu() { open_preset_menu(harness); }
+    void point_at(const std::string& item) { test::point_at(harness, item); }
+    void choose(const std::string& tag, const std::string& name) { choose_factory_preset(harness, tag, name); }
     // A click on an item of the menu, and the frames a name field takes to get keyboard focus.
     void command(const char* name) {
         harness.click(harness.item(name).centre());
@@ -305,6 +296,7 @@ TEST_F(EditorPresetBar, ADamagedUserPresetShowsAMessageAndChangesNothing) {
     };
     for (const Case& c : cases) {
         open_menu();
+        point_at("User presets");
         command(c.item);
         harness.pause();
         EXPECT_NE(harness.state().presets.message.find(c.message_part), std::string::npos)
@@ -320,10 +312,12 @@ TEST_F(EditorPresetBar, ADamagedUserPresetShowsAMessageAndChangesNothing) {
 // Files added while the editor is open appear when the menu opens again.
 TEST_F(EditorPresetBar, TheMenuReadsTheFolderEachTimeItOpens) {
     open_menu();
+    point_at("User presets");
     EXPECT_FALSE(harness.has_item("preset:Fresh"));
     harness.tap_key(ImGuiKey_Escape);
     write_file(folder() / "fresh.vorelpreset", R"({"name":"Fresh","params":{},"fields":{}})");
     open_menu();
+    point_at("User presets");
     EXPECT_TRUE(harness.has_item("preset:Fresh"));
 }
 
@@ -337,23 +331,26 @@ TEST_F(EditorPresetBar, TheMenuIsUsableByKeyboardAlone) {
     ASSERT_EQ(harness.state().hint, menu_hint);
     harness.tap_key(ImGuiKey_Enter);
     harness.frame();
-    ASSERT_TRUE(harness.has_item("factory-tag:bass"));
+    ASSERT_TRUE(harness.has_item("Factory presets"));
 
-    harness.tap_key(ImGuiKey_RightArrow);  // opens the first tag, "bass"
+    harness.tap_key(ImGuiKey_RightArrow);  // opens the factory presets
+    harness.frame();
+    ASSERT_TRUE(harness.has_item("factory-tag:bass"));
+    harness.tap_key(ImGuiKey_RightArrow);  // and their first tag, "bass"
     harness.frame();
     ASSERT_TRUE(harness.has_item("preset:Hollow mids"));
     harness.tap_key(ImGuiKey_DownArrow);  // the second preset
     harness.tap_key(ImGuiKey_Enter);
     harness.frame();
     EXPECT_EQ(shown(), "Odd only (square-ish)");
-    EXPECT_FALSE(harness.has_item("factory-tag:bass"));  // the menu closed
+    EXPECT_FALSE(harness.has_item("Factory presets"));  // the menu closed
 
     harness.tap_key(ImGuiKey_Enter);  // the name still has keyboard focus
     harness.frame();
-    EXPECT_TRUE(harness.has_item("factory-tag:bass"));
+    EXPECT_TRUE(harness.has_item("Factory presets"));
     harness.tap_key(ImGuiKey_Escape);
     harness.frame();
-    EXPECT_FALSE(harness.has_item("factory-tag:bass"));
+    EXPECT_FALSE(harness.has_item("Factory presets"));
 }
 
 // At the smallest window, with the pitch panel at its widest in either view,

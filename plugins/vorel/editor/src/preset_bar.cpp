@@ -233,6 +233,15 @@ bool preset_item(EditorFrame& frame, const PresetEntry& entry, bool current) {
     return chosen;
 }
 
+// A submenu noted as `item`, never taller than the window (it scrolls); true while open.
+bool submenu(EditorFrame& frame, const char* label, const std::string& item) {
+    const float margin = 2.0f * ImGui::GetStyle().WindowPadding.y;
+    ImGui::SetNextWindowSizeConstraints({0.0f, 0.0f}, {FLT_MAX, ImGui::GetIO().DisplaySize.y - margin});
+    const bool open = ImGui::BeginMenu(label);
+    frame.items.note_last_item(item);
+    return open;
+}
+
 // The presets of one section: a submenu per tag, then those without tags.
 // The chosen entry, if any.
 std::optional<std::size_t> section(EditorFrame& frame, bool factory) {
@@ -241,9 +250,7 @@ std::optional<std::size_t> section(EditorFrame& frame, bool factory) {
     std::optional<std::size_t> chosen;
     ImGui::PushID(factory ? "factory" : "user");
     for (const std::string& tag : preset_tags(bar.entries, factory)) {
-        const bool open = ImGui::BeginMenu(tag.c_str());
-        frame.items.note_last_item(std::string(factory ? "factory-tag:" : "user-tag:") + tag);
-        if (!open) continue;
+        if (!submenu(frame, tag.c_str(), (factory ? "factory-tag:" : "user-tag:") + tag)) continue;
         for (std::size_t i = 0; i < bar.entries.size(); ++i) {
             const PresetEntry& e = bar.entries[i];
             if (e.factory() != factory || std::find(e.tags.begin(), e.tags.end(), tag) == e.tags.end()) continue;
@@ -273,10 +280,13 @@ bool command(EditorFrame& frame, const char* label, bool enabled = true) {
 // The list of presets and the commands; true when the menu should close.
 bool list(EditorFrame& frame) {
     PresetBarState& bar = frame.state.presets;
-    caption("FACTORY");
-    auto chosen = section(frame, true);
-    caption("USER");
-    if (const auto user = section(frame, false)) chosen = user;
+    std::optional<std::size_t> chosen;
+    for (const bool factory : {true, false}) {
+        const char* label = factory ? "Factory presets" : "User presets";
+        if (!submenu(frame, label, label)) continue;
+        if (const auto c = section(frame, factory)) chosen = c;
+        ImGui::EndMenu();
+    }
     if (chosen) {
         load(frame, bar.entries[*chosen]);
         return bar.message.empty();
