@@ -51,6 +51,12 @@ inline constexpr const char* k_tilt_field = "82,564";
 inline constexpr const char* k_tilt_up_90 = "82,476,0,-90";
 inline constexpr const char* k_canvas_stroke = "363,152,66,76";
 inline constexpr const char* k_hollow = "52,270";
+// The preset bar's name (which opens the preset menu), the menu's factory
+// presets, their tag "bass", and the preset Parallel grit in it.
+inline constexpr const char* k_preset_name = "372,23";
+inline constexpr const char* k_factory_presets = "450,50";
+inline constexpr const char* k_bass_tag = "605,50";
+inline constexpr const char* k_parallel_grit = "698,406";
 
 // The rest of the line of the host's output that starts with `prefix`;
 // empty when there is none.
