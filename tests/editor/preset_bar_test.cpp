@@ -336,7 +336,8 @@ TEST_F(EditorPresetBar, TheMenuIsUsableByKeyboardAlone) {
     harness.tap_key(ImGuiKey_RightArrow);  // opens the factory presets
     harness.frame();
     ASSERT_TRUE(harness.has_item("factory-tag:bass"));
-    harness.tap_key(ImGuiKey_RightArrow);  // and their first tag, "bass"
+    harness.tap_key(ImGuiKey_DownArrow);  // the tags go "808", "bass", ...
+    harness.tap_key(ImGuiKey_RightArrow);
     harness.frame();
     ASSERT_TRUE(harness.has_item("preset:Hollow mids"));
     harness.tap_key(ImGuiKey_DownArrow);  // the second preset

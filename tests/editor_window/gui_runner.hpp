@@ -55,8 +55,8 @@ inline constexpr const char* k_hollow = "52,270";
 // presets, their tag "bass", and the preset Parallel grit in it.
 inline constexpr const char* k_preset_name = "372,23";
 inline constexpr const char* k_factory_presets = "450,50";
-inline constexpr const char* k_bass_tag = "605,50";
-inline constexpr const char* k_parallel_grit = "698,406";
+inline constexpr const char* k_bass_tag = "605,71";
+inline constexpr const char* k_parallel_grit = "698,428";
 
 // The rest of the line of the host's output that starts with `prefix`;
 // empty when there is none.

@@ -233,12 +233,13 @@ bool preset_item(EditorFrame& frame, const PresetEntry& entry, bool current) {
     return chosen;
 }
 
-// A submenu noted as `item`, never taller than the window (it scrolls); true while open.
+// A submenu, noted as `item` while closed, never taller than the window (it
+// scrolls); true while open.
 bool submenu(EditorFrame& frame, const char* label, const std::string& item) {
     const float margin = 2.0f * ImGui::GetStyle().WindowPadding.y;
     ImGui::SetNextWindowSizeConstraints({0.0f, 0.0f}, {FLT_MAX, ImGui::GetIO().DisplaySize.y - margin});
     const bool open = ImGui::BeginMenu(label);
-    frame.items.note_last_item(item);
+    if (!open) frame.items.note_last_item(item);  // once open, the last item is its window
     return open;
 }
 

@@ -58,6 +58,8 @@ std::vector<std::string> preset_tags(std::span<const PresetEntry> entries, bool 
             if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
         }
     }
+    std::stable_sort(tags.begin(), tags.end(),
+                     [](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
     return tags;
 }
 

@@ -31,8 +31,9 @@ std::vector<PresetEntry> read_preset_list();
 // The preset itself, its user file read again, or why it cannot be used.
 framework::PresetRead read_preset(const PresetEntry& entry);
 
-// The tags of the factory presets (`factory`) or of the user's, in order of
-// first appearance. The menu lists a preset under each of its tags.
+// The tags of the factory presets (`factory`) or of the user's, in
+// alphabetical order (ignoring ASCII case). The menu lists a preset under
+// each of its tags.
 std::vector<std::string> preset_tags(std::span<const PresetEntry> entries, bool factory);
 
 // The next (`direction` +1) or previous (-1) preset that is not damaged,
