@@ -66,10 +66,7 @@ std::optional<std::size_t> current_index(const PresetBarState& bar) {
     return std::nullopt;
 }
 
-void refresh(PresetBarState& bar) {
-    bar.entries = read_preset_list();
-    bar.listed = true;
-}
+void refresh(PresetBarState& bar) { bar.entries = read_preset_list(); }
 
 void load(EditorFrame& frame, const PresetEntry& entry) {
     PresetBarState& bar = frame.state.presets;
@@ -158,7 +155,7 @@ bool same_file_name(std::string_view a, std::string_view b) {
 }
 
 // Renames the current user preset: its name in the file, and the file.
-bool rename(EditorFrame& frame) {
+bool rename_current(EditorFrame& frame) {
     PresetBarState& bar = frame.state.presets;
     const std::string name = typed_text(bar);
     auto path = path_for(bar, name);
@@ -191,7 +188,7 @@ bool rename(EditorFrame& frame) {
     return true;
 }
 
-bool remove(EditorFrame& frame) {
+bool delete_current(EditorFrame& frame) {
     PresetBarState& bar = frame.state.presets;
     if (!framework::remove_file(bar.path)) {
         bar.message = "Could not delete \"" + bar.name + "\".";
@@ -356,10 +353,10 @@ bool menu(EditorFrame& frame) {
     switch (bar.mode) {
         case PresetMenuMode::List: return list(frame);
         case PresetMenuMode::SaveAs: return name_prompt(frame, "SAVE AS", "SAVE", save_as);
-        case PresetMenuMode::Rename: return name_prompt(frame, "RENAME", "RENAME", rename);
+        case PresetMenuMode::Rename: return name_prompt(frame, "RENAME", "RENAME", rename_current);
         case PresetMenuMode::ConfirmDelete: {
             const auto answer = confirm(frame, "Delete \"" + bar.name + "\"?", "DELETE");
-            if (answer && *answer) return remove(frame);
+            if (answer && *answer) return delete_current(frame);
             if (answer) bar.mode = PresetMenuMode::List;
             return false;
         }

@@ -29,13 +29,13 @@ inline constexpr float k_preset_bar_width = 128.0f;
 // What the menu is doing: listing, or asking for a name or a confirmation.
 enum class PresetMenuMode { List, SaveAs, Rename, ConfirmDelete, ConfirmOverwrite };
 
+// GUI thread only, like the rest of EditorState.
 struct PresetBarState {
     std::string name;                  // the current preset; empty: none ("Init")
     std::string factory_key;           // a factory preset's load key
     std::string path;                  // a user preset's file
     Settings loaded{};                 // the sound as loaded or saved; the defaults for "Init"
     std::vector<PresetEntry> entries;  // as read when the menu last opened or a file changed
-    bool listed = false;               // entries were read at least once
     std::string message;               // the last failure, until the next action
     PresetMenuMode mode = PresetMenuMode::List;
     std::array<char, 128> typed{};  // the name field of Save as and Rename
