@@ -1,6 +1,7 @@
 #include "framework/preset_catalog.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "framework/state_stream.hpp"
 #include "framework/user_folder.hpp"
@@ -38,11 +39,57 @@ PresetRead read_preset_at(const PresetCatalog& catalog, uint32_t location_kind, 
 
 std::optional<std::string> save_user_preset(const PresetCatalog& catalog, const Preset& preset,
                                             std::string_view file_name) {
+    const auto path = user_preset_path(catalog, file_name);
+    if (!path || !write_text_file(*path, write_preset_document(preset))) return std::nullopt;
+    return path;
+}
+
+std::string preset_file_name(std::string_view name) {
+    constexpr std::size_t k_max_bytes = 100;
+    constexpr std::string_view k_refused = "<>:\"/\\|?*";
+    std::string safe;
+    for (const char c : name) {
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        safe += control || k_refused.find(c) != std::string_view::npos ? '_' : c;
+    }
+    if (safe.size() > k_max_bytes) {
+        std::size_t end = k_max_bytes;
+        while (end > 0 && (static_cast<unsigned char>(safe[end]) & 0xc0) == 0x80) --end;  // a continuation byte
+        safe.resize(end);
+    }
+    const auto first = safe.find_first_not_of(" .");
+    if (first == std::string::npos) return "Preset";
+    safe = safe.substr(first, safe.find_last_not_of(" .") - first + 1);
+
+    // Windows takes "CON.txt" and "con" alike as the device.
+    std::string stem = safe.substr(0, safe.find('.'));
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    std::transform(stem.begin(), stem.end(), stem.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    constexpr std::string_view k_devices[] = {"CON", "PRN", "AUX", "NUL"};
+    const bool numbered =
+        stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' && stem[3] <= '9';
+    if (numbered || std::find(std::begin(k_devices), std::end(k_devices), stem) != std::end(k_devices)) safe += '_';
+    return safe;
+}
+
+std::optional<std::string> user_preset_path(const PresetCatalog& catalog, std::string_view file_name) {
     const auto folder = user_preset_folder(catalog);
     if (!folder) return std::nullopt;
-    const std::string path = join_path(*folder, std::string(file_name) + "." + catalog.file_extension);
-    if (!write_text_file(path, write_preset_document(preset))) return std::nullopt;
-    return path;
+    return join_path(*folder, std::string(file_name) + "." + catalog.file_extension);
+}
+
+std::vector<UserPresetFile> read_user_presets(const PresetCatalog& catalog) {
+    std::vector<UserPresetFile> files;
+    const auto folder = user_preset_folder(catalog);
+    if (!folder) return files;
+    const std::size_t extension = std::string_view(catalog.file_extension).size() + 1;
+    for (const std::string& name : file_names_in(*folder, catalog.file_extension)) {
+        std::string path = join_path(*folder, name);
+        PresetRead read = read_preset_at(catalog, clap_abi::preset_location_file, path.c_str(), nullptr);
+        files.push_back({std::move(path), name.substr(0, name.size() - extension), std::move(read)});
+    }
+    return files;
 }
 
 }  // namespace framework

@@ -4,6 +4,7 @@
 // further system library.
 #include "framework/user_folder.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,50 @@ bool write_text_file(const std::string& path, std::string_view text) {
     std::error_code error;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
     if (error) return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return !out.fail();
+    fs::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (out.fail()) {
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, file, error);
+    if (!error) return true;
+    fs::remove(temporary, error);
+    return false;
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(utf8_path(path), error);
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+    std::error_code error;
+    fs::rename(utf8_path(from), utf8_path(to), error);
+    return !error;
+}
+
+bool remove_file(const std::string& path) {
+    std::error_code error;
+    return fs::remove(utf8_path(path), error) && !error;
+}
+
+std::vector<std::string> file_names_in(const std::string& folder, std::string_view extension) {
+    const std::string suffix = "." + std::string(extension);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(utf8_path(folder), error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        const std::string name = utf8_text(it->path().filename());
+        if (name.size() > suffix.size() && name.ends_with(suffix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace framework

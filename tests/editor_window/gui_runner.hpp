@@ -59,6 +59,13 @@ void write_state_file(const std::filesystem::path& path, const std::string& docu
 // A state saved with an editor of 5000 x 4000, larger than any test display.
 inline constexpr const char* k_large_editor_state = R"({"params":{},"fields":{"editor":"{\"size\":[5000,4000]}"}})";
 
+// The preset bar's name (which opens the preset menu), the menu's factory
+// presets, their tag "bass", and the preset Parallel grit in it.
+inline constexpr const char* k_preset_name = "420,23";
+inline constexpr const char* k_factory_presets = "498,50";
+inline constexpr const char* k_bass_tag = "653,71";
+inline constexpr const char* k_parallel_grit = "746,428";
+
 // The rest of the line of the host's output that starts with `prefix`;
 // empty when there is none.
 std::string report_line(const std::string& out, const std::string& prefix);

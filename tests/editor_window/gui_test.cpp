@@ -211,6 +211,17 @@ TEST(EditorGui, MarksTheStateDirtyOncePerFinishedEditThatIsNoParameter) {
     }
 }
 
+// The preset menu, opened and walked by the pointer, loads a factory preset:
+// Parallel grit blends half and half, and the host is sent the new Mix.
+TEST(EditorGui, ThePresetMenuLoadsAPreset) {
+    using namespace gui_test;
+    const host_test::Run r = run_gui({"--click", k_preset_name, "--click", k_factory_presets, "--click", k_bass_tag,
+                                      "--click", k_parallel_grit, "--frames", "20"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NEAR(leading_number(report_line(r.out, "param Mix: ")), 50.0, 1e-4) << r.out;
+    EXPECT_EQ(report_line(r.out, "edits Mix: ").rfind("1 begin, 1 values, 1 end, in order;", 0), 0u) << r.out;
+}
+
 // A click on a control leaves the keyboard with the host (its shortcuts keep
 // working); only typing into a value field takes it.
 TEST(EditorGui, OnlyTypingTakesTheKeyboardFromTheHost) {

@@ -114,6 +114,15 @@ TEST(EditorGuiWine, ALazyHostGetsTheDragTheKeyboardAndTheDirtyState) {
     EXPECT_EQ(gui_test::report_line(r.out, "state marked dirty: "), "1");
 }
 
+// The preset menu, walked by the pointer, loads Parallel grit, which sets Mix to 50 %.
+TEST(EditorGuiWine, ThePresetMenuLoadsAPreset) {
+    const host_test::Run r =
+        run_gui({"--click", gui_test::k_preset_name, "--click", gui_test::k_factory_presets, "--click",
+                 gui_test::k_bass_tag, "--click", gui_test::k_parallel_grit, "--frames", "20"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NEAR(gui_test::leading_number(gui_test::report_line(r.out, "param Mix: ")), 50.0, 1e-4) << r.out;
+}
+
 // A click on a value field starts typing, which takes the keyboard from the
 // host's window; the lazy host above shows a click on a dial leaves it there.
 TEST(EditorGuiWine, TypingIntoAValueFieldTakesTheKeyboard) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "clap_abi/ext/params.hpp"
@@ -12,6 +14,7 @@
 #include "framework/json_values.hpp"
 #include "framework/preset.hpp"
 #include "framework/preset_catalog.hpp"
+#include "framework/user_folder.hpp"
 
 namespace framework {
 namespace {
@@ -181,6 +184,91 @@ TEST(FrameworkPreset, SavesUserPresetsIntoTheDataFolderCreatingIt) {
               root / "home" / ".local" / "share" / "Vendor" / "Plugin" / "Presets");
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", old_home.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace framework
+
+namespace framework {
+namespace {
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(FrameworkPreset, FileNamesOfPresetNamesAreSafeOnEverySystem) {
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Warm 808 slide", "Warm 808 slide"},
+        {"a/b\\c", "a_b_c"},
+        {"What? <Now>: \"yes\" | *", "What_ _Now__ _yes_ _ _"},
+        {"tab\there", "tab_here"},
+        {"  .hidden. ", "hidden"},
+        {"", "Preset"},
+        {" ... ", "Preset"},
+        {"CON", "CON_"},
+        {"con", "con_"},
+        {"Nul.bass", "Nul.bass_"},
+        {"COM1", "COM1_"},
+        {"lpt9", "lpt9_"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"Bässe", "Bässe"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(preset_file_name(c.name), c.file) << c.name;
+
+    // Long names are cut at 100 bytes, never inside a UTF-8 character.
+    std::string long_name(99, 'x');
+    long_name += "ä";  // bytes 100 and 101
+    EXPECT_EQ(preset_file_name(long_name), std::string(99, 'x'));
+    EXPECT_EQ(preset_file_name(std::string(150, 'y')), std::string(100, 'y'));
+}
+
+// A write that fails leaves the old file whole and no temporary file behind.
+TEST(FrameworkPreset, AFailedWriteLeavesTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(FRAMEWORK_TEST_DIR) / "atomic_write";
+    fs::remove_all(root);
+    const std::string file = (root / "sound.preset").string();
+    ASSERT_TRUE(write_text_file(file, "first"));
+    ASSERT_TRUE(write_text_file(file, "second"));
+    EXPECT_EQ(read_text_file(file, 100), "second");
+
+    fs::create_directories(root / "taken.preset" / "inside");  // a folder where the file should go
+    EXPECT_FALSE(write_text_file((root / "taken.preset").string(), "text"));
+    EXPECT_TRUE(fs::is_directory(root / "taken.preset"));
+    EXPECT_EQ(file_names_in(root.string(), "preset"), std::vector<std::string>{"sound.preset"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+
+    write_text(root / "file", "a file where a folder should be");
+    EXPECT_FALSE(write_text_file((root / "file" / "sound.preset").string(), "text"));
+}
+
+TEST(FrameworkPreset, ReadsEveryUserPresetInFileNameOrderDamagedOnesWithTheirError) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(FRAMEWORK_TEST_DIR) / "user_list";
+    fs::remove_all(root);
+    const PresetCatalog catalog{{}, "Preset", "preset", "Vendor/Plugin/Presets", {}, {}};
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    EXPECT_TRUE(read_user_presets(catalog).empty());  // no folder yet
+
+    const fs::path folder = root / "data" / "Vendor" / "Plugin" / "Presets";
+    write_text(folder / "b.preset", R"({"name":"Bee","params":{},"fields":{}})");
+    write_text(folder / "a.preset", R"({"name":)");
+    write_text(folder / "c.txt", R"({"name":"Not a preset file","params":{},"fields":{}})");
+    const auto files = read_user_presets(catalog);
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].file_name, "a");
+    EXPECT_FALSE(files[0].read.preset);
+    EXPECT_NE(files[0].read.error.find("a.preset"), std::string::npos) << files[0].read.error;
+    EXPECT_EQ(files[1].file_name, "b");
+    EXPECT_EQ(fs::path(files[1].path), folder / "b.preset");
+    EXPECT_EQ(files[1].read.preset->info.name, "Bee");
 }
 
 }  // namespace

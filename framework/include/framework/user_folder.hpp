@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace framework {
 
@@ -18,7 +19,22 @@ std::string join_path(std::string_view folder, std::string_view name);
 std::optional<std::string> read_text_file(const std::string& path, std::size_t limit);
 
 // Writes `text` to `path` (replacing the file), creating missing folders
-// first; false when any step fails.
+// first; false when any step fails. The text goes to a temporary file beside
+// it that is then renamed over `path`, so a failed write (a full disk, a
+// read-only folder) leaves the old file or none, never half a file.
 bool write_text_file(const std::string& path, std::string_view text);
+
+// Whether a file (or folder) is at `path`.
+bool file_exists(const std::string& path);
+
+// Moves the file at `from` to `to`, replacing a file there; false on failure.
+bool rename_file(const std::string& from, const std::string& to);
+
+// Deletes the file at `path`; false when it cannot (a missing file included).
+bool remove_file(const std::string& path);
+
+// The names of the files in `folder` that end in ".<extension>", in byte
+// order; none when the folder is missing or unreadable.
+std::vector<std::string> file_names_in(const std::string& folder, std::string_view extension);
 
 }  // namespace framework

@@ -63,8 +63,9 @@ ImVec2 framed_size(const char* label, TextStyle style) {
     return {text.x + 2.0f * padding.x, text.y + 2.0f * padding.y};
 }
 
-bool button(const char* label, TextStyle style, ImU32 text_colour) {
-    const Clickable c = add_clickable(label, framed_size(label, style));
+bool button(const char* label, TextStyle style, ImU32 text_colour, ImVec2 size) {
+    if (size.x <= 0.0f || size.y <= 0.0f) size = framed_size(label, style);
+    const Clickable c = add_clickable(label, size);
     if (!c.visible) return false;
     ImDrawList& painter = *ImGui::GetWindowDrawList();
     const WidgetLook look = widget_look(c.state());

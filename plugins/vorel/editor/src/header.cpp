@@ -13,6 +13,7 @@
 #include "ui/text.hpp"
 #include "undo_buttons.hpp"
 #include "vorel/editor/pitch_panel.hpp"
+#include "vorel/editor/preset_bar.hpp"
 
 namespace vorel {
 namespace {
@@ -69,6 +70,7 @@ void header(EditorFrame& frame) {
     text_item(row, "HARMONIC EQ", k_subtitle, ui::MUTED);
     view_toggle(frame, row);
     undo_buttons(frame, row);
+    preset_bar(frame, row);
 
     row.next_from_right(bypass_toggle_size());
     bypass_toggle(frame);

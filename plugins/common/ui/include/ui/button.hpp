@@ -13,7 +13,8 @@ inline constexpr ImU32 THEME_TEXT = 0;  // the theme's text colour
 // The text plus the button padding on every side.
 ImVec2 framed_size(const char* label, TextStyle style);
 
-bool button(const char* label, TextStyle style, ImU32 text_colour = THEME_TEXT);
+// `size` 0 fits the text.
+bool button(const char* label, TextStyle style, ImU32 text_colour = THEME_TEXT, ImVec2 size = {});
 
 // Framed only while selected, hovered or pressed; `size` 0 fits the text.
 bool selectable_label(const char* label, bool selected, TextStyle style, ImVec2 size = {});

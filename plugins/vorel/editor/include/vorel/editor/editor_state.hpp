@@ -9,6 +9,7 @@
 
 #include "vorel/core/engine_snapshot.hpp"
 #include "vorel/core/parameters.hpp"
+#include "vorel/editor/preset_bar.hpp"
 
 namespace vorel {
 
@@ -32,6 +33,7 @@ struct EditorState {
     bool pointer_down = false;       // some pointer button is held in this frame
     bool advanced = false;           // ADVANCED view; MAIN when false
     OpenGestures open_gestures{};    // a host edit gesture is open
+    PresetBarState presets;          // the current preset and the preset menu
 };
 
 }  // namespace vorel

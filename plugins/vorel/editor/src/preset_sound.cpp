@@ -1,0 +1,66 @@
+#include "vorel/editor/preset_sound.hpp"
+
+#include <cstring>
+
+#include "vorel/link/vorel_params.hpp"
+#include "vorel/presets/factory_presets.hpp"
+#include "vorel/shell/version.hpp"
+
+namespace vorel {
+namespace {
+
+// A plain value as the saved state stores a parameter of its kind.
+framework::ParamValue saved_value(const ParamSpec& spec, double plain) {
+    switch (spec.kind) {
+        case ParamKind::Float: return static_cast<float>(plain);
+        case ParamKind::Switch: return plain != 0.0;
+        default: return static_cast<int32_t>(plain);
+    }
+}
+
+std::optional<std::size_t> row_of(const std::string& id) {
+    for (std::size_t row = 0; row < k_param_count; ++row) {
+        if (id == k_params[row].id) return row;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+framework::PluginState preset_state(const Settings& sound) {
+    VorelParams params;
+    for (std::size_t row = 0; row < k_param_count; ++row) {
+        params.at(row).load_value(saved_value(k_params[row], k_params[row].field.read(sound)));
+    }
+    params.gains_lock.write(sound.gains);
+    auto all = params.all();
+    return framework::capture_preset_state(k_version, all, params.fields());
+}
+
+PresetSound load_preset_sound(const framework::Preset& preset, const Settings& current) {
+    VorelParams params;
+    auto all = params.all();
+    auto fields = params.fields();
+    const framework::PresetState resolved =
+        framework::resolve_preset(preset.state, all, fields, k_preset_catalog.kept_unless_named);
+    if (!resolved.state) return {std::nullopt, preset.info.name + ": " + resolved.error};
+    framework::apply_state(*resolved.state, all, fields);
+
+    Settings sound = current;
+    for (const auto& [id, value] : resolved.state->params) {
+        if (const auto row = row_of(id)) k_params[*row].field.write(sound, params.plain(*row));
+    }
+    for (const auto& [key, text] : resolved.state->fields) {
+        if (key == params.gains_field.key()) sound.gains = params.gains_lock.read();
+    }
+    return {sound, {}};
+}
+
+bool same_sound(const Settings& a, const Settings& b) {
+    for (const ParamSpec& spec : k_params) {
+        if (!spec.bypass && spec.field.read(a) != spec.field.read(b)) return false;
+    }
+    return std::memcmp(a.gains.data(), b.gains.data(), sizeof a.gains) == 0;
+}
+
+}  // namespace vorel
