@@ -5,7 +5,10 @@
 // Starts Xvfb with -displayfd, so the server itself takes a free display
 // number (parallel runs never race for one) and says which once it accepts
 // connections; runs the command with DISPLAY set to it; then stops the
-// server. Exits with the command's status, or 125 when the server could not
+// server. The server never resets: by default an X server starts over when
+// its last client leaves, and a program that opens and closes a connection
+// before its main one (a plug-in asking for the screen's size before the host
+// opens its window) would find it starting over. Exits with the command's status, or 125 when the server could not
 // be started. The server also ends when this program is killed.
 #include <fcntl.h>
 #include <signal.h>
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
     const pid_t parent = getpid();
     // No TCP listener: local clients only. The server's chatter is not the command's.
     const std::vector<std::string> server_line = {
-        XVFB, "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+        XVFB, "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     const pid_t server = spawn(server_line, [&] {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(1);  // this program is already gone
