@@ -109,8 +109,8 @@ TEST_F(NoteFollowerTest, ANewNoteMustPersistForItsHopCount) {
 }
 
 // The played-bass rules: for 20 hops (100 ms) after an onset a new note is
-// taken on its 4th detection and an octave either way on its 3rd; afterwards
-// the usual counts apply again.
+// taken on its 4th detection and an octave down on its 3rd, an octave up on its
+// 3rd for 60 hops (300 ms); afterwards the usual counts apply again.
 TEST_F(NoteFollowerTest, PlayedRulesTakeNotesQuicklyAfterAnOnset) {
     struct Case {
         float from;
@@ -121,7 +121,8 @@ TEST_F(NoteFollowerTest, PlayedRulesTakeNotesQuicklyAfterAnOnset) {
     const Case cases[] = {
         {45.0f, 48.0f, 0, 4},  {45.0f, 57.0f, 0, 3},    // an octave low at the onset is corrected at once
         {57.0f, 45.0f, 0, 3},  {45.0f, 57.0f, 14, 3},   // still within the window
-        {45.0f, 48.0f, 20, 8}, {45.0f, 57.0f, 20, 40},  // after the window: the usual counts
+        {45.0f, 48.0f, 20, 8}, {57.0f, 45.0f, 20, 16},  // after the window: the usual counts
+        {45.0f, 57.0f, 50, 3}, {45.0f, 57.0f, 60, 40},  // an octave up: within the octave window, after it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " after " << c.quiet_hops);
@@ -134,8 +135,19 @@ TEST_F(NoteFollowerTest, PlayedRulesTakeNotesQuicklyAfterAnOnset) {
     }
 }
 
-// A peak 6 dB above those of the 4 hops before re-opens the window while a note
-// sounds; a slower or smaller rise does not.
+// Once a note was taken quickly in the window, an octave below it is not: the
+// attack of a sampled bass often reads an octave low after its note was found.
+TEST_F(NoteFollowerTest, PlayedRulesTakeAnOctaveDownQuicklyOnlyAsTheFirstChange) {
+    configure(Source::Audio, false, true, 29, true);
+    onset(pitched(45.0f));
+    EXPECT_EQ(first_move(pitched_at(48.0f, 0.5f), 3), 0);
+    expect_set_pitch(hop(pitched_at(48.0f, 0.5f)), 48.0f, true);
+    EXPECT_EQ(first_move(pitched_at(36.0f, 0.5f), 15), 0);
+    expect_set_pitch(hop(pitched_at(36.0f, 0.5f)), 36.0f, true);
+}
+
+// A peak 6 dB above those of the 4 hops before re-opens the windows while a
+// note sounds; a slower or smaller rise does not.
 TEST_F(NoteFollowerTest, PlayedRulesReopenTheWindowOnAReattack) {
     struct Case {
         float rise;  // of the peak, once, after a steady level
@@ -147,11 +159,30 @@ TEST_F(NoteFollowerTest, PlayedRulesReopenTheWindowOnAReattack) {
         configure(Source::Midi);
         configure(Source::Audio, false, true, 29, true);
         onset(pitched(40.0f));
-        EXPECT_EQ(first_move(pitched_at(40.0f, 0.1f), 30), 0);  // the window has closed
+        EXPECT_EQ(first_move(pitched_at(40.0f, 0.1f), 70), 0);  // the windows have closed
         EXPECT_EQ(hop(pitched_at(52.0f, 0.1f * c.rise)).size(), 0u);
         EXPECT_EQ(first_move(pitched_at(52.0f, 0.1f * c.rise), c.hops - 2), 0);
         expect_set_pitch(hop(pitched_at(52.0f, 0.1f * c.rise)), 52.0f, true);
     }
+}
+
+// A detection whose octave up also fits reads as that octave within the octave
+// window, and afterwards only where that octave is the followed note.
+TEST_F(NoteFollowerTest, PlayedRulesReadAFittingOctaveUp) {
+    Detection low_fits = pitched_at(33.0f, 0.5f);
+    low_fits.octave_up_fits = true;
+    configure(Source::Audio, false, true, 29, true);
+    onset(pitched(45.0f));
+    EXPECT_EQ(first_move(low_fits, 70), 0);  // the followed note all along
+    EXPECT_EQ(follower_.followed_note(), 45.0f);
+    EXPECT_TRUE(follower_.voiced());
+
+    configure(Source::Midi);
+    configure(Source::Audio, false, true, 29, true);
+    onset(pitched(40.0f));
+    EXPECT_EQ(first_move(pitched_at(40.0f, 0.5f), 60), 0);
+    EXPECT_EQ(first_move(low_fits, 7), 0);  // after the window 33 is a new note, 45 is not followed
+    expect_set_pitch(hop(low_fits), 33.0f, true);
 }
 
 // Within the window a candidate may wander 0.25 semitone, not 0.5.

@@ -24,10 +24,11 @@ protected:
     void feed(std::span<const float> samples) {
         for (float x : samples) detector_.input_step(x);
     }
-    Detection detect(Scale scale = Scale::Off, uint8_t root = 29) {
+    Detection detect(Scale scale = Scale::Off, uint8_t root = 29, bool played = false) {
         FollowerSettings settings;
         settings.scale = scale;
         settings.note = root;
+        settings.played = played;
         return detector_.detect(settings);
     }
     // Fills the whole analysis window (and the lowpass's settling time) with a tone.
@@ -136,6 +137,37 @@ TEST_F(PitchDetectorTest, ANonNumberStaysUntilReset) {
     EXPECT_EQ(detect().status, DetectionStatus::Quiet);  // the ring is zeroed
     feed(tone.samples());
     EXPECT_EQ(detect().status, DetectionStatus::Pitched);
+}
+
+// With the played-bass rules a detection tells whether half its period fits the
+// window too: a note over a weaker line an octave below reads as that octave,
+// and its octave up is flagged; a low note with a weak octave is not.
+TEST_F(PitchDetectorTest, WithThePlayedRulesTellsWhetherTheOctaveUpFits) {
+    struct Case {
+        float low;   // amplitude of a 55 Hz line
+        float high;  // and of a 110 Hz line
+        bool played;
+        float note;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0.03f, 0.1f, true, 33.0f, true},    // read an octave low, flagged
+        {0.03f, 0.1f, false, 33.0f, false},  // flagged only with the played-bass rules
+        {0.01f, 0.1f, true, 45.0f, false},   // the weak line leaves the note as it is
+        {0.08f, 0.1f, true, 33.0f, false},   // a line this strong is the note
+        {0.1f, 0.02f, true, 33.0f, false},   // a low note with a weak octave
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.low << " at 55 Hz, " << c.high << " at 110 Hz, played " << c.played);
+        detector_.reset();
+        const std::vector<float> low = ToneWriter(k_rate).tone(55.0f, c.low, 0.2f).samples();
+        const std::vector<float> high = ToneWriter(k_rate).tone(110.0f, c.high, 0.2f).samples();
+        for (std::size_t i = 0; i < low.size(); ++i) detector_.input_step(low[i] + high[i]);
+        const Detection d = detect(Scale::Off, 29, c.played);
+        ASSERT_EQ(d.status, DetectionStatus::Pitched);
+        EXPECT_NEAR(d.value, c.note, 0.1f);
+        EXPECT_EQ(d.octave_up_fits, c.fits);
+    }
 }
 
 }  // namespace

@@ -31,18 +31,23 @@ struct Played {
 };
 
 // How a case sounds: harmonic amplitudes, a second detuned voice, a pluck
-// decay and a level pumped at a rate, as a sidechained bass would be.
+// decay, a level pumped at a rate, as a sidechained bass would be, and a line
+// an octave below that dies away, as in a slapped attack.
 struct Voice {
     std::vector<float> harmonics;  // amplitude of harmonic 1, 2, ...
     float detune_cents = 0.0f;     // a second voice this far up
     double decay_s = 0.0;          // 0: sustained
     double pump_hz = 0.0;          // 0: steady level
+    float sub_octave = 0.0f;       // amplitude of the line an octave below at the note's start
 };
+
+constexpr double k_sub_octave_decay_s = 0.15;
 
 struct HardCase {
     const char* name;
     Voice voice;
     std::vector<Played> notes;
+    bool played_halves_errors = false;  // a fault of the defaults the played-bass rules mend
 };
 
 double frequency(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
@@ -62,6 +67,7 @@ offline::TestSignal render(const HardCase& c) {
     const int voices = c.voice.detune_cents != 0.0f ? 2 : 1;
     for (const Played& p : c.notes) {
         std::vector<double> phase(c.voice.harmonics.size() * voices, 0.0);
+        double sub_phase = 0.0;
         const auto first = static_cast<std::size_t>(p.start * k_rate);
         const auto last = static_cast<std::size_t>(p.end * k_rate);
         for (std::size_t i = first; i < last; ++i) {
@@ -70,7 +76,8 @@ offline::TestSignal render(const HardCase& c) {
             const double note = p.note + glide * (p.to - p.note);
             double level = std::min(1.0, since / 0.002) * pump_gain(static_cast<double>(i) / k_rate, c.voice.pump_hz);
             if (c.voice.decay_s > 0.0) level *= std::exp(-since / c.voice.decay_s);
-            double x = 0.0;
+            sub_phase = std::fmod(sub_phase + std::numbers::pi * frequency(note) / k_rate, 2.0 * std::numbers::pi);
+            double x = c.voice.sub_octave * std::exp(-since / k_sub_octave_decay_s) * std::sin(sub_phase);
             for (int v = 0; v < voices; ++v) {
                 const double f0 = frequency(note) * std::pow(2.0, v * c.voice.detune_cents / 1200.0);
                 for (std::size_t h = 0; h < c.voice.harmonics.size(); ++h) {
@@ -116,6 +123,7 @@ std::vector<HardCase> hard_cases() {
         {"pumped reese", {saw(12), 18.0f, 0.0, 2.0}, line_of({33.0f, 33.0f, 36.0f, 31.0f}, 1.0, 0.0, 4)},
         {"weak fundamental", {weak, 0.0f, 0.8}, line_of(riff, 0.25, 0.02, 16)},
         {"even harmonics", {even, 0.0f, 0.8}, line_of(riff, 0.25, 0.02, 16)},
+        {"slapped attack", {saw(8), 0.0f, 0.8, 0.0, 2.0f}, line_of({40.0f, 45.0f, 43.0f, 38.0f}, 0.5, 0.0, 8), true},
         {"fast repeated notes", {saw(8), 0.0f, 0.15}, line_of({28.0f, 28.0f, 28.0f, 40.0f}, 0.12, 0.0, 24)},
         {"slides",
          {saw(8)},
@@ -126,7 +134,8 @@ std::vector<HardCase> hard_cases() {
     };
 }
 
-// On every case the played-bass rules are no worse than the defaults.
+// On every case the played-bass rules are no worse than the defaults, and
+// where the defaults hold an octave low they make under half the errors.
 TEST(PlayedRules, AreNoWorseThanTheDefaultsOnHardCases) {
     dsp::FollowerSettings played;
     played.played = true;
@@ -138,6 +147,7 @@ TEST(PlayedRules, AreNoWorseThanTheDefaultsOnHardCases) {
         EXPECT_LE(after.error_rate, before.error_rate);
         EXPECT_LE(after.miss_rate, before.miss_rate);
         EXPECT_LE(after.extra_changes_per_s, before.extra_changes_per_s);
+        if (c.played_halves_errors) EXPECT_LT(after.error_rate, 0.5f * before.error_rate);
     }
 }
 

@@ -90,13 +90,13 @@ TEST(TrackerGeometry, MatchesTheTableAtEverySampleRate) {
     struct Case {
         float rate;
         uint64_t d, t, n, l, h;
-        uint32_t new_note, octave_down, octave_up, quiet;
+        uint32_t new_note, octave_down, octave_up, quiet, played_octave_window;
     };
     const Case cases[] = {
-        {8000.0f, 1, 267, 537, 537, 40, 8, 16, 40, 4},       {44100.0f, 7, 210, 423, 2961, 31, 8, 16, 41, 4},
-        {48000.0f, 8, 200, 403, 3224, 30, 8, 16, 40, 4},     {88200.0f, 15, 196, 395, 5925, 29, 8, 16, 41, 4},
-        {96000.0f, 16, 200, 403, 6448, 30, 8, 16, 40, 4},    {192000.0f, 32, 200, 403, 12896, 30, 8, 16, 40, 4},
-        {768000.0f, 128, 200, 403, 51584, 30, 8, 16, 40, 4},
+        {8000.0f, 1, 267, 537, 537, 40, 8, 16, 40, 4, 60},       {44100.0f, 7, 210, 423, 2961, 31, 8, 16, 41, 4, 61},
+        {48000.0f, 8, 200, 403, 3224, 30, 8, 16, 40, 4, 60},     {88200.0f, 15, 196, 395, 5925, 29, 8, 16, 41, 4, 61},
+        {96000.0f, 16, 200, 403, 6448, 30, 8, 16, 40, 4, 60},    {192000.0f, 32, 200, 403, 12896, 30, 8, 16, 40, 4, 60},
+        {768000.0f, 128, 200, 403, 51584, 30, 8, 16, 40, 4, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -112,8 +112,10 @@ TEST(TrackerGeometry, MatchesTheTableAtEverySampleRate) {
         EXPECT_EQ(g.octave_down_hops, c.octave_down);
         EXPECT_EQ(g.octave_up_hops, c.octave_up);
         EXPECT_EQ(g.quiet_limit_hops, c.quiet);
-        // The played-bass rules, in hops of about 5 ms at every rate.
+        // The played-bass rules, in hops of about 5 ms at every rate; the
+        // octave window, as long as 60 hops, rounds like the octave up count.
         EXPECT_EQ(g.played_window_hops, 20u);
+        EXPECT_EQ(g.played_octave_window_hops, c.played_octave_window);
         EXPECT_EQ(g.played_new_note_hops, 4u);
         EXPECT_EQ(g.played_octave_hops, 3u);
         EXPECT_EQ(g.reattack_hops, 4u);

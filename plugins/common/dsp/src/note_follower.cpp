@@ -31,6 +31,7 @@ NoteFollower::NoteFollower(const TrackerGeometry& geometry)
       octave_up_hops_(geometry.octave_up_hops),
       quiet_limit_hops_(geometry.quiet_limit_hops),
       played_window_hops_(geometry.played_window_hops),
+      played_octave_window_hops_(geometry.played_octave_window_hops),
       played_new_note_hops_(geometry.played_new_note_hops),
       played_octave_hops_(geometry.played_octave_hops),
       reattack_hops_(std::min<uint32_t>(geometry.reattack_hops, k_level_capacity / 2)) {}
@@ -49,6 +50,8 @@ bool NoteFollower::take_settings(const FollowerSettings& settings) {
 void NoteFollower::reset() {
     held_notes_.clear();
     quick_hops_ = 0;
+    octave_window_hops_ = 0;
+    taken_quickly_ = false;
     levels_.fill(0.0f);
     go_idle();
 }
@@ -57,7 +60,7 @@ void NoteFollower::onset(const Detection& detection) {
     if (!uses_audio()) return;
     misses_ = 0;
     if (settings_.played) {
-        quick_hops_ = played_window_hops_;
+        open_windows();
         levels_.fill(0.0f);
     }
     if (settings_.source == Source::Note) {
@@ -129,7 +132,7 @@ void NoteFollower::hop(const Detection& detection) {
         confidence_ *= k_unpitched_decay;
         update_confident();
     } else {
-        follow_pitched(detection.value);
+        follow_pitched(played_reading(detection));
     }
 }
 
@@ -184,6 +187,7 @@ void NoteFollower::consider_new_note(float note, float diff) {
     }
 
     if (needed != 0 && next.count >= needed) {
+        if (quick()) taken_quickly_ = true;
         start_following(next.note);
         record({PitchMove::Kind::SetPitch, next.note, settings_.glide});
         return;
@@ -194,16 +198,36 @@ void NoteFollower::consider_new_note(float note, float diff) {
     update_confident();
 }
 
+// With the played-bass rules an octave up is quick throughout the octave
+// window; a new note and an octave down within the quick window, an octave down
+// only as its first quick change (the sampled basses' attacks read an octave
+// low for a few hops after the note was found).
 uint32_t NoteFollower::needed_hops(bool octave, bool upward) const {
-    if (quick()) return octave ? played_octave_hops_ : played_new_note_hops_;
+    if (settings_.played && octave && upward && octave_window_hops_ > 0) return played_octave_hops_;
+    if (quick() && !octave) return played_new_note_hops_;
+    if (quick() && !taken_quickly_) return played_octave_hops_;
     return !octave ? new_note_hops_ : upward ? octave_up_hops_ : octave_down_hops_;
 }
 
+float NoteFollower::played_reading(const Detection& detection) const {
+    if (!detection.octave_up_fits) return detection.value;
+    const float up = detection.value + 12.0f;
+    const bool followed = std::fabs(up - followed_note_) < k_same_note_window;
+    return octave_window_hops_ > 0 || followed ? up : detection.value;
+}
+
+void NoteFollower::open_windows() {
+    quick_hops_ = played_window_hops_;
+    octave_window_hops_ = played_octave_window_hops_;
+    taken_quickly_ = false;
+}
+
 // A re-attack: the loudest hop peak of the last reattack_hops lies 6 dB or
-// more above the loudest of the reattack_hops before them. The quick window
-// then opens for the audio leaving the lookahead, as after an onset.
+// more above the loudest of the reattack_hops before them. The windows then
+// open for the audio leaving the lookahead, as after an onset.
 void NoteFollower::watch_level(float peak) {
     if (quick_hops_ > 0) --quick_hops_;
+    if (octave_window_hops_ > 0) --octave_window_hops_;
     level_at_ = (level_at_ + 1) % k_level_capacity;
     levels_[level_at_] = peak;
     float recent = 0.0f;
@@ -212,7 +236,7 @@ void NoteFollower::watch_level(float peak) {
         recent = std::fmax(recent, levels_[(level_at_ + k_level_capacity - i) % k_level_capacity]);
         before = std::fmax(before, levels_[(level_at_ + k_level_capacity - reattack_hops_ - i) % k_level_capacity]);
     }
-    if (before > 0.0f && recent > before * k_reattack_rise) quick_hops_ = played_window_hops_;
+    if (before > 0.0f && recent > before * k_reattack_rise) open_windows();
 }
 
 void NoteFollower::start_following(float note) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dsp/pitch_estimator.hpp"
+#include "dsp/saturating_cast.hpp"
 
 namespace dsp {
 namespace {
@@ -13,6 +14,9 @@ namespace {
 constexpr float k_min_confidence = 0.5f;
 // The level check lets through audio down to this far below the gate.
 constexpr float k_quiet_margin_db = 6.0f;
+// With the played-bass rules: a normalised difference under this at half the
+// period says the octave up fits the window too.
+constexpr float k_half_period_fit = 0.3f;
 
 }  // namespace
 
@@ -92,7 +96,19 @@ Detection PitchDetector::detect(const FollowerSettings& settings) {
         return {DetectionStatus::Unpitched, mean_square, peak};
     }
     const float note = frequency_to_note(estimate.frequency_hz);
-    return {DetectionStatus::Pitched, snap_to_key(note, settings.scale, settings.note), peak};
+    Detection detection{DetectionStatus::Pitched, snap_to_key(note, settings.scale, settings.note), peak};
+    detection.octave_up_fits = settings.played && half_period_fits(estimate.frequency_hz);
+    return detection;
+}
+
+// The deepest normalised difference within one lag of half the period, as the
+// last estimate left it, against the threshold; lags the estimator does not
+// search never fit.
+bool PitchDetector::half_period_fits(float frequency_hz) const {
+    const auto lag = saturating_cast<uint64_t>(std::round(analysis_rate_ / frequency_hz * 0.5f));
+    const auto shortest = saturating_cast<uint64_t>(std::floor(analysis_rate_ / config_.max_hz));
+    if (lag <= shortest || lag + 1 >= difference_.size()) return false;
+    return std::min({difference_[lag - 1], difference_[lag], difference_[lag + 1]}) < k_half_period_fit;
 }
 
 void PitchDetector::reset() {

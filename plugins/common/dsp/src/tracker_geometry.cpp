@@ -13,6 +13,7 @@ constexpr float k_octave_down_ms = 80.0f;
 constexpr float k_octave_up_ms = 200.0f;
 constexpr float k_quiet_limit_ms = 20.0f;
 constexpr float k_played_window_ms = 100.0f;
+constexpr float k_played_octave_window_ms = 300.0f;
 constexpr float k_played_new_note_ms = 20.0f;
 constexpr float k_played_octave_ms = 15.0f;
 constexpr float k_reattack_ms = 20.0f;
@@ -42,6 +43,7 @@ TrackerGeometry tracker_geometry(float sample_rate, const TrackerConfig& config)
     g.octave_up_hops = hops_for(k_octave_up_ms, g.hop_ms, 2);
     g.quiet_limit_hops = hops_for(k_quiet_limit_ms, g.hop_ms, 1);
     g.played_window_hops = hops_for(k_played_window_ms, g.hop_ms, 1);
+    g.played_octave_window_hops = hops_for(k_played_octave_window_ms, g.hop_ms, 1);
     g.played_new_note_hops = hops_for(k_played_new_note_ms, g.hop_ms, 2);
     g.played_octave_hops = hops_for(k_played_octave_ms, g.hop_ms, 2);
     g.reattack_hops = hops_for(k_reattack_ms, g.hop_ms, 1);

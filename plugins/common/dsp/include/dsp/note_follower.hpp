@@ -94,10 +94,14 @@ private:
     void go_idle();
     void update_confident();
     void record(const PitchMove& move);
-    // The played-bass rules: opens the quick window on a level rise.
+    // The played-bass rules: the windows open at a note start and on a level
+    // rise; a detection whose octave up also fits is read as that octave while
+    // the octave window is open or when it is the followed note.
+    void open_windows();
     void watch_level(float peak);
     bool quick() const { return settings_.played && quick_hops_ > 0; }
-    // The hops a candidate must persist: fewer within the quick window.
+    float played_reading(const Detection& detection) const;
+    // The hops a candidate must persist: fewer within the played windows.
     uint32_t needed_hops(bool octave, bool upward) const;
 
     uint32_t new_note_hops_;
@@ -105,6 +109,7 @@ private:
     uint32_t octave_up_hops_;
     uint32_t quiet_limit_hops_;
     uint32_t played_window_hops_;
+    uint32_t played_octave_window_hops_;
     uint32_t played_new_note_hops_;
     uint32_t played_octave_hops_;
     uint32_t reattack_hops_;
@@ -119,11 +124,14 @@ private:
     float smoothed_note_ = 0.0f;
     float confidence_ = 0.0f;
 
-    // The played-bass rules: hops left in the quick window that follows a
-    // note start or a re-attack, and the peaks of the last hops (newest at
-    // level_at_), to spot re-attacks.
+    // The played-bass rules: hops left in the quick window and in the octave
+    // window that follow a note start or a re-attack, whether a note was taken
+    // quickly since, and the peaks of the last hops (newest at level_at_), to
+    // spot re-attacks.
     static constexpr std::size_t k_level_capacity = 16;
     uint32_t quick_hops_ = 0;
+    uint32_t octave_window_hops_ = 0;
+    bool taken_quickly_ = false;
     std::array<float, k_level_capacity> levels_{};
     std::size_t level_at_ = 0;
 

@@ -25,6 +25,9 @@ struct Detection {
     // With the played-bass rules: the largest magnitude of the audio leaving
     // the lookahead now (the window's oldest hop); 0 otherwise and when Quiet.
     float peak = 0.0f;
+    // With the played-bass rules, Pitched only: the normalised difference
+    // also dips under 0.3 at half the period, so the note may be an octave up.
+    bool octave_up_fits = false;
 };
 
 // One input sample after the lowpass, and whether it completed a hop.
@@ -89,6 +92,7 @@ public:
 private:
     float oldest_hop_mean_square() const;
     float oldest_hop_peak() const;
+    bool half_period_fits(float frequency_hz) const;
 
     TrackerConfig config_;
     float analysis_rate_;

@@ -26,12 +26,14 @@ struct TrackerGeometry {
     uint32_t octave_up_hops = 2;    // about 200 ms
     uint32_t quiet_limit_hops = 1;  // about 20 ms
     // The played-bass rules: how long the quick window after a note start or a
-    // re-attack lasts, the hops a new note and an octave need within it, and
-    // the span over which a level rise counts as a re-attack.
-    uint32_t played_window_hops = 1;    // about 100 ms
-    uint32_t played_new_note_hops = 2;  // about 20 ms
-    uint32_t played_octave_hops = 2;    // about 15 ms
-    uint32_t reattack_hops = 1;         // about 20 ms
+    // re-attack lasts, and the longer one for an octave up, the hops a new
+    // note and an octave need within them, and the span over which a level
+    // rise counts as a re-attack.
+    uint32_t played_window_hops = 1;         // about 100 ms
+    uint32_t played_octave_window_hops = 1;  // about 300 ms
+    uint32_t played_new_note_hops = 2;       // about 20 ms
+    uint32_t played_octave_hops = 2;         // about 15 ms
+    uint32_t reattack_hops = 1;              // about 20 ms
 };
 
 TrackerGeometry tracker_geometry(float sample_rate, const TrackerConfig& config);
