@@ -45,7 +45,7 @@ IPluginFactory2& factory() {
 }
 
 // One instance, initialised, with its processor and controller.
-class ComponentTest : public ::testing::Test {
+class Vst3Component : public ::testing::Test {
 protected:
     void SetUp() override {
         void* made = nullptr;
@@ -123,7 +123,7 @@ TEST(Vst3Factory, ListsVorelAsOneEqualizerClass) {
     EXPECT_EQ(none, nullptr);
 }
 
-TEST_F(ComponentTest, FlagsBypassAndTheChoiceLists) {
+TEST_F(Vst3Component, FlagsBypassAndTheChoiceLists) {
     ASSERT_EQ(controller->getParameterCount(), static_cast<int32_t>(vorel::k_param_count));
     struct Expected {
         const char* title;
@@ -155,7 +155,7 @@ TEST_F(ComponentTest, FlagsBypassAndTheChoiceLists) {
     }
 }
 
-TEST_F(ComponentTest, TakesOnlyMatchingMonoOrStereoArrangements) {
+TEST_F(Vst3Component, TakesOnlyMatchingMonoOrStereoArrangements) {
     struct Case {
         std::vector<SpeakerArrangement> in;
         std::vector<SpeakerArrangement> out;
@@ -194,7 +194,7 @@ TEST_F(ComponentTest, TakesOnlyMatchingMonoOrStereoArrangements) {
     component->setActive(0);
 }
 
-TEST_F(ComponentTest, RefusesSampleRatesItCannotRunAtAndReportsTheLatency) {
+TEST_F(Vst3Component, RefusesSampleRatesItCannotRunAtAndReportsTheLatency) {
     EXPECT_FALSE(setup(4000));
     EXPECT_TRUE(setup(44100));
     EXPECT_EQ(processor->getLatencySamples(), 2961u);
@@ -206,7 +206,7 @@ TEST_F(ComponentTest, RefusesSampleRatesItCannotRunAtAndReportsTheLatency) {
 }
 
 // A host flushing parameters without audio: a block of 0 frames and no buffers.
-TEST_F(ComponentTest, ABlockOfNoFramesAppliesItsParameterChanges) {
+TEST_F(Vst3Component, ABlockOfNoFramesAppliesItsParameterChanges) {
     ASSERT_TRUE(setup(48000));
     ASSERT_EQ(component->setActive(1), result_ok);
     ASSERT_EQ(processor->setProcessing(1), result_ok);

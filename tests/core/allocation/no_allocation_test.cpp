@@ -113,8 +113,9 @@ TEST(NoAllocation, AudioThreadOperationsNeverTouchTheHeap) {
 
 TEST(NoAllocation, TheWatchSeesAnAllocation) {
     HeapWatch watch;
-    auto* p = new int(3);
-    delete p;
+    // The functions themselves: a new-expression may be optimised away.
+    void* p = ::operator new(sizeof(int));
+    ::operator delete(p);
     const std::size_t calls = watch.calls();
     EXPECT_EQ(calls, 2u);
 }

@@ -9,9 +9,9 @@
 #include "offline/wav.hpp"
 #include "render/notes_file.hpp"
 #include "render/render.hpp"
-#include "render/stress.hpp"
 #include "session/params.hpp"
 #include "session/session.hpp"
+#include "stress/stress.hpp"
 #include "vorel/tools/files.hpp"
 
 namespace host {

@@ -8,7 +8,7 @@
 #include "command_line/note_commands.hpp"
 #include "gui/gui_options.hpp"
 #include "render/layout.hpp"
-#include "render/stress.hpp"
+#include "stress/stress.hpp"
 #include "vorel/tools/outcome.hpp"
 
 namespace host {

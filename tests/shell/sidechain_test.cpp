@@ -139,7 +139,7 @@ void expect_well_formed(const std::vector<SentNote>& notes) {
     }
 }
 
-TEST_F(ShellTest, DetectingFromACleanSubFollowsItsNotesWhileTheDistortedMainIsEqualised) {
+TEST_F(PluginAbi, DetectingFromACleanSubFollowsItsNotesWhileTheDistortedMainIsEqualised) {
     const offline::TestSignal& signal = hard_growl();
     const std::vector<float> sub = clean_sub(signal);
     const std::vector<float> main = distorted(sub);
@@ -161,7 +161,7 @@ TEST_F(ShellTest, DetectingFromACleanSubFollowsItsNotesWhileTheDistortedMainIsEq
 
 // Without a sidechain, or with a silent one, no note is found: nothing is
 // sent and the bands pass the delayed input through.
-TEST_F(ShellTest, AMissingOrSilentSidechainPassesThrough) {
+TEST_F(PluginAbi, AMissingOrSilentSidechainPassesThrough) {
     const offline::TestSignal& signal = hard_growl();
     const std::vector<float> main = distorted(clean_sub(signal));
     const Channels silent{std::vector<float>(main.size(), 0.0f)};
@@ -187,7 +187,7 @@ TEST_F(ShellTest, AMissingOrSilentSidechainPassesThrough) {
 }
 
 // With every source the followed note goes out one lookahead after it came in.
-TEST_F(ShellTest, SendsAMidiLineOneLookaheadLater) {
+TEST_F(PluginAbi, SendsAMidiLineOneLookaheadLater) {
     const std::vector<SentNote> line = {
         {1000, 28, true},  {9000, 28, false},  {12000, 33, true},
         {20000, 38, true}, {20100, 33, false}, {30000, 38, false},
@@ -213,7 +213,7 @@ TEST_F(ShellTest, SendsAMidiLineOneLookaheadLater) {
 
 // A state load while active replaces the engine; the note it left sounding is
 // released at the start of the next block, so no note hangs on a synth.
-TEST_F(ShellTest, ALoadWhileActiveReleasesTheNoteLeftSounding) {
+TEST_F(PluginAbi, ALoadWhileActiveReleasesTheNoteLeftSounding) {
     prepare(plugin, {{ids::source, k_source_midi}});
     const Rendered before = render(plugin, std::vector<float>(8000, 0.0f), nullptr, {{0, 40, true}});
     ASSERT_EQ(before.notes.size(), 1u);

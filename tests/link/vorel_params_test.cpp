@@ -7,7 +7,7 @@
 namespace vorel {
 namespace {
 
-TEST(ShellSettings, TakeTheCurrentValuesIncludingModulation) {
+TEST(BuildSettings, TakeTheCurrentValuesIncludingModulation) {
     VorelParams params;
     params.get<ParamId::tilt>().set(3.5f);
     params.get<ParamId::width>().set_modulation(0.5);  // 20 % -> 42.5 %
@@ -46,7 +46,7 @@ struct Loaded {
 };
 
 // A loaded state may hold values no control can set.
-TEST(ShellSettings, MapLoadedValuesOutsideTheirSets) {
+TEST(BuildSettings, MapLoadedValuesOutsideTheirSets) {
     const Loaded cases[] = {
         {5, 4, 3, 12, Scale::Off, Source::Audio},
         {200, -1, -1, 72, Scale::Off, Source::Audio},
@@ -69,7 +69,7 @@ TEST(ShellSettings, MapLoadedValuesOutsideTheirSets) {
 }
 
 // While the editor holds the write lock, a block keeps the previous gains.
-TEST(ShellSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
+TEST(BuildSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
     VorelParams params;
     Gains fallback{};
     fallback.fill(1.0f);
@@ -86,7 +86,7 @@ TEST(ShellSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
 }
 
 // A writer left by an exception poisons the lock: readers no longer trust the set.
-TEST(ShellSettings, APoisonedLockGivesTheFallbackAndZeros) {
+TEST(BuildSettings, APoisonedLockGivesTheFallbackAndZeros) {
     VorelParams params;
     Gains drawn{};
     drawn.fill(-5.0f);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};
 
-class ShellObjectTest : public ::testing::Test {
+class VorelPluginObject : public ::testing::Test {
 protected:
     // Runs `frames` of silence in one piece, with `events` if given.
     void run(uint32_t frames, const tools::InputEvents* events = nullptr) {
@@ -48,7 +48,7 @@ protected:
     VorelPlugin plugin{framework::Services{setter, host}};
 };
 
-TEST_F(ShellObjectTest, PublishesASnapshotEverySampleRateOverThirtySamples) {
+TEST_F(VorelPluginObject, PublishesASnapshotEverySampleRateOverThirtySamples) {
     ASSERT_TRUE(initialize(48000));
     for (int block = 1; block <= 3; ++block) {
         run(512);
@@ -62,7 +62,7 @@ TEST_F(ShellObjectTest, PublishesASnapshotEverySampleRateOverThirtySamples) {
     EXPECT_EQ(drain(), 1);
 }
 
-TEST_F(ShellObjectTest, TheIntervalFollowsTheRateAndTheQueueKeepsTheNewestTwo) {
+TEST_F(VorelPluginObject, TheIntervalFollowsTheRateAndTheQueueKeepsTheNewestTwo) {
     ASSERT_TRUE(initialize(44100));
     run(1469);
     EXPECT_EQ(drain(), 0);
@@ -72,7 +72,7 @@ TEST_F(ShellObjectTest, TheIntervalFollowsTheRateAndTheQueueKeepsTheNewestTwo) {
     EXPECT_EQ(drain(), 2);
 }
 
-TEST_F(ShellObjectTest, ResetRestartsTheCount) {
+TEST_F(VorelPluginObject, ResetRestartsTheCount) {
     plugin.reset();  // without an engine
     ASSERT_TRUE(initialize(48000));
     run(1000);
@@ -83,7 +83,7 @@ TEST_F(ShellObjectTest, ResetRestartsTheCount) {
     EXPECT_EQ(drain(), 1);
 }
 
-TEST_F(ShellObjectTest, WithoutAnEngineTheBlockPassesUntouched) {
+TEST_F(VorelPluginObject, WithoutAnEngineTheBlockPassesUntouched) {
     std::vector<float> left{0.25f, -0.5f};
     float* channels[] = {left.data()};
     framework::AudioBlock block{channels, 2};
@@ -101,7 +101,7 @@ struct NoteCase {
     bool held;
 };
 
-TEST_F(ShellObjectTest, DispatchesNoteEventsInOrder) {
+TEST_F(VorelPluginObject, DispatchesNoteEventsInOrder) {
     const NoteCase cases[] = {
         {"note on", [](tools::InputEvents& e) { e.note_on(0, 40, 1.0); }, true},
         {"velocity 0", [](tools::InputEvents& e) { e.note_on(0, 40, 1.0).note_on(5, 40, 0.0); }, false},

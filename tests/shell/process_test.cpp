@@ -15,7 +15,7 @@ struct RateCase {
     uint32_t latency;
 };
 
-TEST_F(ShellTest, ReportsTheLookaheadAsLatency) {
+TEST_F(PluginAbi, ReportsTheLookaheadAsLatency) {
     EXPECT_EQ(plugin.latency(), 0u);
     const RateCase cases[] = {{48000, 3224}, {44100, 2961}, {48000, 3224}};
     int notices = 0;
@@ -29,7 +29,7 @@ TEST_F(ShellTest, ReportsTheLookaheadAsLatency) {
     EXPECT_EQ(host.requests().restarts, 0);
 }
 
-TEST_F(ShellTest, WithoutHostExtensionsActivationStillWorks) {
+TEST_F(PluginAbi, WithoutHostExtensionsActivationStillWorks) {
     test_host::TestHost bare;
     bare.offer_no_extensions();
     test_host::TestPlugin p(factory(), bare, k_plugin_id);
@@ -53,7 +53,7 @@ void expect_delayed_impulse(const std::vector<float>& out, uint32_t latency) {
     }
 }
 
-TEST_F(ShellTest, DelaysEachStereoChannelByTheLatency) {
+TEST_F(PluginAbi, DelaysEachStereoChannelByTheLatency) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
@@ -61,7 +61,7 @@ TEST_F(ShellTest, DelaysEachStereoChannelByTheLatency) {
     expect_delayed_impulse(impulse_response(plugin, 2, 1, 4096, true), 3224);
 }
 
-TEST_F(ShellTest, MonoLayoutProcessesOneChannel) {
+TEST_F(PluginAbi, MonoLayoutProcessesOneChannel) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 1));
     ASSERT_TRUE(plugin.activate(48000));
@@ -70,7 +70,7 @@ TEST_F(ShellTest, MonoLayoutProcessesOneChannel) {
 
 // The engine's right input is 0 in the mono layout, even when a host hands it
 // a second channel.
-TEST_F(ShellTest, MonoLayoutIgnoresASecondInputChannel) {
+TEST_F(PluginAbi, MonoLayoutIgnoresASecondInputChannel) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 1));
     ASSERT_TRUE(plugin.activate(48000));
@@ -78,7 +78,7 @@ TEST_F(ShellTest, MonoLayoutIgnoresASecondInputChannel) {
     for (float v : right) EXPECT_EQ(v, 0.0f);
 }
 
-TEST_F(ShellTest, PassesAudioThroughWhenActivationFailed) {
+TEST_F(PluginAbi, PassesAudioThroughWhenActivationFailed) {
     EXPECT_FALSE(plugin.activate(1000));
     EXPECT_EQ(plugin.latency(), 0u);
     Channels audio(2, std::vector<float>(256));
@@ -90,14 +90,14 @@ TEST_F(ShellTest, PassesAudioThroughWhenActivationFailed) {
 }
 
 // A failed activation keeps the engine of an earlier one.
-TEST_F(ShellTest, AFailedActivationKeepsThePreviousEngine) {
+TEST_F(PluginAbi, AFailedActivationKeepsThePreviousEngine) {
     ASSERT_TRUE(plugin.activate(48000));
     EXPECT_FALSE(plugin.activate(1000000));
     EXPECT_EQ(plugin.latency(), 3224u);
     expect_delayed_impulse(impulse_response(plugin, 2, 0, 4096, false), 3224);
 }
 
-TEST_F(ShellTest, TailIsInfiniteOnceTheEngineRan) {
+TEST_F(PluginAbi, TailIsInfiniteOnceTheEngineRan) {
     EXPECT_EQ(plugin.tail(), 0u);
     ASSERT_TRUE(plugin.activate(48000));
     EXPECT_EQ(plugin.tail(), 0u);
@@ -105,7 +105,7 @@ TEST_F(ShellTest, TailIsInfiniteOnceTheEngineRan) {
     EXPECT_EQ(plugin.tail(), 4294967295u);
 }
 
-TEST_F(ShellTest, AnEmptyBlockOnlyTakesTheSettings) {
+TEST_F(PluginAbi, AnEmptyBlockOnlyTakesTheSettings) {
     ASSERT_TRUE(plugin.activate(48000));
     tools::InputEvents events;
     events.param_value(0, ids::bypass, 1.0).note_on(0, 40, 1.0);
@@ -114,7 +114,7 @@ TEST_F(ShellTest, AnEmptyBlockOnlyTakesTheSettings) {
     EXPECT_EQ(*plugin.value(ids::bypass), 1.0);
 }
 
-TEST_F(ShellTest, RefusesABlockWithoutOutput) {
+TEST_F(PluginAbi, RefusesABlockWithoutOutput) {
     ASSERT_TRUE(plugin.activate(48000));
     const clap_process_t process{-1, 64, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
     const test_host::AudioThread audio_thread(host);
@@ -123,7 +123,7 @@ TEST_F(ShellTest, RefusesABlockWithoutOutput) {
 }
 
 // Host events of every kind, in either dialect, go through without harm.
-TEST_F(ShellTest, TakesNotesInBothDialects) {
+TEST_F(PluginAbi, TakesNotesInBothDialects) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_TRUE(configs->select(plugin.clap(), 0));
     ASSERT_TRUE(plugin.activate(48000));
@@ -191,7 +191,7 @@ double gain_on_the_next_note(void (*release)(tools::InputEvents&)) {
 // leaves the key open lets go of it when its channel matches, and so do MIDI's
 // all-notes-off and all-sound-off on that channel: note 52 then starts a new
 // phrase and jumps, where a note still held would make it glide.
-TEST_F(ShellTest, AReleaseOfEveryKeyEndsTheHeldNotesOfItsChannel) {
+TEST_F(PluginAbi, AReleaseOfEveryKeyEndsTheHeldNotesOfItsChannel) {
     struct Case {
         const char* name;
         void (*release)(tools::InputEvents&);
@@ -223,7 +223,7 @@ TEST_F(ShellTest, AReleaseOfEveryKeyEndsTheHeldNotesOfItsChannel) {
 
 // A NaN or infinite input sample, with every band working, bypassed or mixed
 // out: the output stays finite.
-TEST_F(ShellTest, NonFiniteInputSamplesNeverReachTheOutput) {
+TEST_F(PluginAbi, NonFiniteInputSamplesNeverReachTheOutput) {
     const double bad_samples[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
     for (const double bad : bad_samples) {
         for (const double bypass : {0.0, 1.0}) {

@@ -98,7 +98,7 @@ struct Extreme {
 };
 
 // Loaded either way round: inactive and then activated, or while processing.
-TEST_F(ShellTest, ExtremeValuesLoadIntoTheirRangesAndThePluginPlays) {
+TEST_F(PluginAbi, ExtremeValuesLoadIntoTheirRangesAndThePluginPlays) {
     const Extreme cases[] = {
         {"null float", document(R"({"tilt":{"f32":null}})"), {R"("tilt":{"f32":0.0})"}},
         {"float beyond single precision", document(R"({"gate":{"f32":1e39}})"), {R"("gate":{"f32":-20.0})"}},
@@ -184,7 +184,7 @@ Observed observe(const test_host::TestPlugin& plugin) {
 
 // A document with one unusable part is refused whole, also when usable
 // values come before the bad one, and whether or not the plug-in is running.
-TEST_F(ShellTest, ADocumentWithAnUnusablePartChangesNothing) {
+TEST_F(PluginAbi, ADocumentWithAnUnusablePartChangesNothing) {
     const std::string base =
         document(R"({"tilt":{"f32":-3.5},"harmonics":{"i32":11},"source":{"string":"note"},"bypass":{"bool":true}})",
                  R"({"size":[1300,777]})", gains("-6.0", "1.5"));

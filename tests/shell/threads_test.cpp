@@ -44,7 +44,7 @@ void process_blocks(test_host::TestPlugin& plugin, std::atomic<bool>& finite) {
     }
 }
 
-TEST_F(ShellTest, ProcessesWhileTheMainThreadReadsValuesAndSavesStates) {
+TEST_F(PluginAbi, ProcessesWhileTheMainThreadReadsValuesAndSavesStates) {
     ASSERT_TRUE(plugin.activate(48000, k_block));
     const auto* params = plugin.extension<clap_plugin_params_t>("clap.params");
     ASSERT_NE(params, nullptr);

@@ -1,4 +1,4 @@
-#include "render/stress.hpp"
+#include "stress/stress.hpp"
 
 #include <algorithm>
 #include <array>

@@ -48,12 +48,12 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 namespace vorel_test {
 namespace {
 
-TEST_F(ShellTest, CountsHeapCallsOfThePlugin) {
+TEST_F(PluginAbi, CountsHeapCallsOfThePlugin) {
     // The counter sees the plug-in's own allocations: saving a state allocates.
     EXPECT_GT(heap_calls_in([&] { (void)plugin.save(); }), 0);
 }
 
-TEST_F(ShellTest, ProcessAndResetNeverTouchTheHeap) {
+TEST_F(PluginAbi, ProcessAndResetNeverTouchTheHeap) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     const clap_id params[] = {ids::source,    ids::note,  ids::scale,  ids::bends, ids::tilt, ids::odd_even,

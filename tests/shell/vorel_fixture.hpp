@@ -43,7 +43,7 @@ inline constexpr clap_id detect = 812263075;
 inline constexpr clap_id played = 1161730771;
 }  // namespace ids
 
-class ShellTest : public ::testing::Test {
+class PluginAbi : public ::testing::Test {
 protected:
     test_host::TestHost host;
     test_host::TestPlugin plugin{factory(), host, k_plugin_id};

@@ -75,7 +75,7 @@ TEST(Presets, TheDiscoveryFactoryAnswersItsTwoIds) {
 
 // A preset sets the sound; bypass, the pitch source with its fixed note, and
 // the editor's size stay as they were.
-TEST_F(ShellTest, APresetSetsTheSoundAndLeavesBypassPitchAndEditorSize) {
+TEST_F(PluginAbi, APresetSetsTheSoundAndLeavesBypassPitchAndEditorSize) {
     const std::string before = R"({"params":{"bypass":{"bool":true},"source":{"string":"note"},"note":{"i32":40},)"
                                R"("tilt":{"f32":5.0},"mix":{"f32":30.0}},"fields":{"editor":")" +
                                test_host::json_escaped(R"({"size":[1200,700]})") + R"(","vorel-gains":")" +
@@ -140,7 +140,7 @@ TEST(Presets, ASavedPresetRendersTheSameSamplesInAFreshInstance) {
     EXPECT_EQ(render(a, input), render(b, input));
 }
 
-TEST_F(ShellTest, ADamagedPresetIsRefusedWithAMessageAndChangesNothing) {
+TEST_F(PluginAbi, ADamagedPresetIsRefusedWithAMessageAndChangesNothing) {
     const UserDataFolder data("damaged");
     ASSERT_TRUE(plugin.load(state_blob(R"({"params":{"tilt":{"f32":3.0}},"fields":{"vorel-gains":")" +
                                        test_host::json_escaped(gains_json({{2, -6.0f}})) + R"("}})")));

@@ -35,14 +35,14 @@ std::string fields_json(const std::string& editor, const std::string& gains) {
 const std::string k_default_document = R"({"version":")" VOREL_VERSION R"(","params":)" + k_default_params +
                                        R"(,"fields":)" + fields_json(R"({"size":[1040,650]})", zeros_json(32)) + "}";
 
-TEST_F(ShellTest, AFreshInstanceSavesTheDefaultDocument) {
+TEST_F(PluginAbi, AFreshInstanceSavesTheDefaultDocument) {
     const auto blob = plugin.save();
     ASSERT_GE(blob.size(), 8u);
     EXPECT_EQ(state_document(blob), k_default_document);
     EXPECT_EQ(blob, state_blob(k_default_document));  // the 8-byte little-endian length
 }
 
-TEST_F(ShellTest, SavesThroughShortWritesAndFailsOnAFailingStream) {
+TEST_F(PluginAbi, SavesThroughShortWritesAndFailsOnAFailingStream) {
     const auto* state = plugin.extension<clap_plugin_state_t>("clap.state");
     tools::MemoryOutput trickle(3);
     ASSERT_TRUE(state->save(plugin.clap(), trickle.clap()));
@@ -65,7 +65,7 @@ const std::string k_custom_document =
                 "-2.0,-3.0,-4.0,-5.0,-6.0,-7.0,-8.0,-9.0,-10.0,-11.0,-12.0,-13.0,-14.0,-15.0,0.1,-23.9]") +
     "}";
 
-TEST_F(ShellTest, ALoadedStateSavesBackByteForByte) {
+TEST_F(PluginAbi, ALoadedStateSavesBackByteForByte) {
     ASSERT_TRUE(plugin.load(state_blob(k_custom_document)));
     EXPECT_EQ(state_document(plugin.save()), k_custom_document);
     EXPECT_EQ(plugin.text(ids::scale, *plugin.value(ids::scale)), "Root only");
@@ -80,7 +80,7 @@ TEST_F(ShellTest, ALoadedStateSavesBackByteForByte) {
     EXPECT_EQ(other.save(), plugin.save());
 }
 
-TEST_F(ShellTest, ParameterChangesSurviveASaveAndLoad) {
+TEST_F(PluginAbi, ParameterChangesSurviveASaveAndLoad) {
     ASSERT_TRUE(plugin.activate(48000));
     tools::InputEvents events;
     events.param_value(0, ids::tilt, 0.3).param_value(0, ids::harmonics, 5).param_value(0, ids::source, 1);
@@ -103,7 +103,7 @@ struct Refusal {
     std::vector<uint8_t> blob;
 };
 
-TEST_F(ShellTest, RefusesDamagedStatesAndChangesNothing) {
+TEST_F(PluginAbi, RefusesDamagedStatesAndChangesNothing) {
     ASSERT_TRUE(plugin.load(state_blob(k_custom_document)));
     const auto before = plugin.save();
     auto truncated = state_blob(k_default_document);
@@ -144,7 +144,7 @@ struct Oddity {
     std::string saved_params_member;  // as saved afterwards
 };
 
-TEST_F(ShellTest, LoadsUnusualDocumentsByTheirRules) {
+TEST_F(PluginAbi, LoadsUnusualDocumentsByTheirRules) {
     const Oddity cases[] = {
         {"no version", R"({"params":{"tilt":{"f32":2.5}},"fields":{}})", R"("tilt":{"f32":2.5})"},
         {"kind mismatch", document_with(R"({"tilt":{"i32":3}})"), R"("tilt":{"f32":0.0})"},
@@ -165,7 +165,7 @@ TEST_F(ShellTest, LoadsUnusualDocumentsByTheirRules) {
     }
 }
 
-TEST_F(ShellTest, LoadsOnlyFieldsThatParse) {
+TEST_F(PluginAbi, LoadsOnlyFieldsThatParse) {
     const std::string bad_fields[] = {
         fields_json(R"({"size":[1,2,3]})", zeros_json(31)),
         fields_json(R"({"size":[-1,2]})", zeros_json(33)),
@@ -218,7 +218,7 @@ std::vector<float> render_octave_line(test_host::TestHost& host, const std::stri
     return out;
 }
 
-TEST_F(ShellTest, AStateFromBeforePlayedBassLoadsWithItOffAndPlaysAsBefore) {
+TEST_F(PluginAbi, AStateFromBeforePlayedBassLoadsWithItOffAndPlaysAsBefore) {
     const std::string old_document = state_before_played_bass("");
     ASSERT_TRUE(plugin.load(state_blob(old_document)));
     EXPECT_EQ(*plugin.value(ids::played), 0.0);
@@ -230,7 +230,7 @@ TEST_F(ShellTest, AStateFromBeforePlayedBassLoadsWithItOffAndPlaysAsBefore) {
 
 // A state loaded while the plug-in runs rebuilds the engine: the audio waiting
 // in its lookahead delay is gone.
-TEST_F(ShellTest, LoadingWhileActiveStartsTheEngineAfresh) {
+TEST_F(PluginAbi, LoadingWhileActiveStartsTheEngineAfresh) {
     ASSERT_TRUE(plugin.activate(48000));
     ASSERT_TRUE(plugin.start_processing());
     const int notices = host.requests().latency_changed;

@@ -15,7 +15,7 @@ host_test::Run stress(const std::string& plugin, const std::string& seconds, con
     return run({VOREL_HOST_EXE, "stress", plugin, "--seconds", seconds, "--seed", seed});
 }
 
-TEST(HostStress, ThePluginSurvivesAShortStress) {
+TEST(StressDriver, ThePluginSurvivesAShortStress) {
     for (const char* seed : {"1", "2"}) {
         const host_test::Run r = stress(VOREL_PLUGIN, "4", seed);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -27,20 +27,20 @@ TEST(HostStress, ThePluginSurvivesAShortStress) {
     }
 }
 
-TEST(HostStress, APluginWithoutStateIsStressedWithoutIt) {
+TEST(StressDriver, APluginWithoutStateIsStressedWithoutIt) {
     const host_test::Run r = stress(PROBE_PLUGIN, "1", "3");
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" 0 state loads"), std::string::npos) << r.out;
 }
 
-TEST(HostStress, ANonFiniteOutputSampleIsAFinding) {
+TEST(StressDriver, ANonFiniteOutputSampleIsAFinding) {
     const host_test::Run r = stress(PROBE_NAN, "2", "1");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(host_test::is_one_error_line(r.err)) << r.err;
     EXPECT_NE(r.err.find("a non-finite output sample for finite input"), std::string::npos) << r.err;
 }
 
-TEST(HostStress, RefusesBadOptions) {
+TEST(StressDriver, RefusesBadOptions) {
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"--seconds", "0"}, {"--seed", "x"}, {"--rate", "48000"}}) {
         std::vector<std::string> command = {VOREL_HOST_EXE, "stress", VOREL_PLUGIN};

@@ -17,7 +17,7 @@ std::vector<std::string> features(const clap_plugin_descriptor_t& descriptor) {
     return list;
 }
 
-TEST(ShellEntry, AnswersOnlyThePluginAndPresetDiscoveryFactories) {
+TEST(PluginEntry, AnswersOnlyThePluginAndPresetDiscoveryFactories) {
     const clap_plugin_entry_t& e = entry();
     EXPECT_EQ(e.clap_version.major, 1u);
     EXPECT_EQ(e.clap_version.minor, 2u);
@@ -29,7 +29,7 @@ TEST(ShellEntry, AnswersOnlyThePluginAndPresetDiscoveryFactories) {
     EXPECT_EQ(e.get_factory(nullptr), nullptr);
 }
 
-TEST(ShellFactory, ListsOneDescriptor) {
+TEST(PluginFactory, ListsOneDescriptor) {
     const clap_plugin_factory_t& f = factory();
     ASSERT_EQ(f.get_plugin_count(&f), 1u);
     EXPECT_EQ(f.get_plugin_descriptor(&f, 1), nullptr);
@@ -54,7 +54,7 @@ TEST(ShellFactory, ListsOneDescriptor) {
     EXPECT_EQ(std::count(id.begin(), id.end(), '.'), 3);
 }
 
-TEST(ShellFactory, CreatesOnlyForTheExactId) {
+TEST(PluginFactory, CreatesOnlyForTheExactId) {
     TestHost host;
     EXPECT_TRUE(TestPlugin(factory(), host, k_plugin_id).created());
     for (const char* other : {"COM.OSTRELAUDIO.OSTREL.VOREL", "com.ostrelaudio.ostrel.Vorel",
@@ -66,7 +66,7 @@ TEST(ShellFactory, CreatesOnlyForTheExactId) {
     EXPECT_EQ(f.create_plugin(&f, host.clap(), nullptr), nullptr);
 }
 
-TEST_F(ShellTest, AnswersItsExtensionsAndNoOthers) {
+TEST_F(PluginAbi, AnswersItsExtensionsAndNoOthers) {
     ASSERT_TRUE(plugin.created());
     EXPECT_EQ(plugin.clap()->desc, factory().get_plugin_descriptor(&factory(), 0));
     for (const char* id :
@@ -79,7 +79,7 @@ TEST_F(ShellTest, AnswersItsExtensionsAndNoOthers) {
         EXPECT_EQ(plugin.extension<void>(id), nullptr) << id;
 }
 
-TEST_F(ShellTest, HasNoRemoteControlPages) {
+TEST_F(PluginAbi, HasNoRemoteControlPages) {
     for (const char* id : {"clap.remote-controls/2", "clap.remote-controls.draft/2", "clap.remote-controls"}) {
         const auto* controls = plugin.extension<clap_plugin_remote_controls_t>(id);
         ASSERT_NE(controls, nullptr);
@@ -89,7 +89,7 @@ TEST_F(ShellTest, HasNoRemoteControlPages) {
     }
 }
 
-TEST_F(ShellTest, RenderRecordsEitherModeAndNeedsNoHardRealtime) {
+TEST_F(PluginAbi, RenderRecordsEitherModeAndNeedsNoHardRealtime) {
     const auto* render = plugin.extension<clap_plugin_render_t>("clap.render");
     EXPECT_FALSE(render->has_hard_realtime_requirement(plugin.clap()));
     EXPECT_TRUE(render->set(plugin.clap(), clap_abi::render_offline));
@@ -99,7 +99,7 @@ TEST_F(ShellTest, RenderRecordsEitherModeAndNeedsNoHardRealtime) {
 
 // Without an editor library the gui extension refuses to make a window; with
 // one, it embeds only into the platform's window API and never floats.
-TEST_F(ShellTest, GuiEmbedsOnlyAndLetsOnlyTheEditorResize) {
+TEST_F(PluginAbi, GuiEmbedsOnlyAndLetsOnlyTheEditorResize) {
     const auto* gui = plugin.extension<clap_plugin_gui_t>("clap.gui");
     const clap_plugin_t* p = plugin.clap();
     EXPECT_FALSE(gui->is_api_supported(p, "x11", true));

@@ -41,7 +41,7 @@ const Info k_infos[] = {
 };
 constexpr auto k_info_count = static_cast<uint32_t>(std::size(k_infos));
 
-TEST_F(ShellTest, ListsTheParametersInOrder) {
+TEST_F(PluginAbi, ListsTheParametersInOrder) {
     const auto* params = plugin.extension<clap_plugin_params_t>("clap.params");
     ASSERT_EQ(params->count(plugin.clap()), k_info_count);
     for (uint32_t i = 0; i < k_info_count; ++i) {
@@ -72,7 +72,7 @@ struct TextCase {
     const char* text;
 };
 
-TEST_F(ShellTest, ShowsValuesWithTheirUnits) {
+TEST_F(PluginAbi, ShowsValuesWithTheirUnits) {
     const TextCase cases[] = {
         {ids::tilt, 0.5, "0 dB/oct"},
         {ids::tilt, 0.0, "-12 dB/oct"},
@@ -112,7 +112,7 @@ struct ParseCase {
     std::optional<double> value;  // host scale; nullopt: refused
 };
 
-TEST_F(ShellTest, ReadsTypedValues) {
+TEST_F(PluginAbi, ReadsTypedValues) {
     const ParseCase cases[] = {
         {ids::tilt, "3.5 dB/oct", 15.5 / 24},
         {ids::tilt, " -6 ", 6.0 / 24},
@@ -165,7 +165,7 @@ TEST_F(ShellTest, ReadsTypedValues) {
     EXPECT_FALSE(plugin.parse(12345, "1"));
 }
 
-TEST_F(ShellTest, TypedTextsSetExactValues) {
+TEST_F(PluginAbi, TypedTextsSetExactValues) {
     ASSERT_TRUE(plugin.activate(48000));
     tools::InputEvents events;
     events.param_value(0, ids::tilt, *plugin.parse(ids::tilt, "3.5 dB/oct"));
@@ -175,7 +175,7 @@ TEST_F(ShellTest, TypedTextsSetExactValues) {
     EXPECT_EQ(plugin.text(ids::gate, *plugin.value(ids::gate)), "-37.3 dB");
 }
 
-TEST_F(ShellTest, HostValuesSetParametersBeforeTheBlock) {
+TEST_F(PluginAbi, HostValuesSetParametersBeforeTheBlock) {
     ASSERT_TRUE(plugin.activate(48000));
     tools::InputEvents events;
     events.param_value(0, ids::harmonics, 24.0)
@@ -194,7 +194,7 @@ TEST_F(ShellTest, HostValuesSetParametersBeforeTheBlock) {
 }
 
 // Modulation moves the value the engine sees, not the value the host reads back or saves.
-TEST_F(ShellTest, ModulationLeavesTheStoredValue) {
+TEST_F(PluginAbi, ModulationLeavesTheStoredValue) {
     ASSERT_TRUE(plugin.activate(48000));
     const auto before = plugin.save();
     tools::InputEvents events;

@@ -37,7 +37,7 @@ std::string preset(int i) {
            R"(},"width":{"f32":20.0}},"fields":{"editor":"{\"size\":[1040,650]}","vorel-gains":")" + gains + R"("}})";
 }
 
-TEST_F(ShellTest, StatesLoadedWhileProcessingAllLandAndTheAudioStaysFinite) {
+TEST_F(PluginAbi, StatesLoadedWhileProcessingAllLandAndTheAudioStaysFinite) {
     ASSERT_TRUE(plugin.activate(48000, 512));
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};

@@ -168,7 +168,7 @@ private:
     std::thread thread_;
 };
 
-TEST_F(ShellTest, TheAudioThreadNeverWaitsWhileTheMainThreadWorks) {
+TEST_F(PluginAbi, TheAudioThreadNeverWaitsWhileTheMainThreadWorks) {
     ASSERT_TRUE(plugin.activate(48000, k_block));
     const auto* params = plugin.extension<clap_plugin_params_t>("clap.params");
     ASSERT_NE(params, nullptr);
@@ -203,7 +203,7 @@ TEST_F(ShellTest, TheAudioThreadNeverWaitsWhileTheMainThreadWorks) {
 
 // The editor's side takes snapshots as fast as it can while the plug-in
 // object publishes them from the audio thread.
-TEST(ShellObjectRealtime, PublishingSnapshotsNeverWaitsForTheEditor) {
+TEST(VorelPluginObjectRealtime, PublishingSnapshotsNeverWaitsForTheEditor) {
     test_host::NoEditorHost host;
     framework::ParamSetter setter{nullptr};
     vorel::VorelPlugin object{framework::Services{setter, host}};

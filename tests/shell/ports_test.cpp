@@ -14,7 +14,7 @@ struct Layout {
 
 constexpr Layout k_layouts[] = {{0, "Stereo", 2, "stereo"}, {1, "Mono", 1, "mono"}};
 
-TEST_F(ShellTest, OffersStereoThenMono) {
+TEST_F(PluginAbi, OffersStereoThenMono) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     ASSERT_EQ(configs->count(plugin.clap()), 2u);
     for (uint32_t i = 0; i < 2; ++i) {
@@ -36,7 +36,7 @@ TEST_F(ShellTest, OffersStereoThenMono) {
     EXPECT_FALSE(configs->get(plugin.clap(), 2, &config));
 }
 
-TEST_F(ShellTest, PortsFollowTheSelectedLayout) {
+TEST_F(PluginAbi, PortsFollowTheSelectedLayout) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     const auto* ports = plugin.extension<clap_plugin_audio_ports_t>("clap.audio-ports");
     for (const Layout& layout : {k_layouts[1], k_layouts[0]}) {
@@ -66,7 +66,7 @@ TEST_F(ShellTest, PortsFollowTheSelectedLayout) {
     }
 }
 
-TEST_F(ShellTest, SelectsALayoutOnlyWhileInactive) {
+TEST_F(PluginAbi, SelectsALayoutOnlyWhileInactive) {
     const auto* configs = plugin.extension<clap_plugin_audio_ports_config_t>("clap.audio-ports-config");
     EXPECT_FALSE(configs->select(plugin.clap(), 2));
     ASSERT_TRUE(plugin.activate(48000));
@@ -79,7 +79,7 @@ TEST_F(ShellTest, SelectsALayoutOnlyWhileInactive) {
     EXPECT_EQ(info.channel_count, 1u);
 }
 
-TEST_F(ShellTest, HasANoteInputSpeakingClapAndMidiAndANoteOutputSpeakingClap) {
+TEST_F(PluginAbi, HasANoteInputSpeakingClapAndMidiAndANoteOutputSpeakingClap) {
     const auto* notes = plugin.extension<clap_plugin_note_ports_t>("clap.note-ports");
     EXPECT_EQ(notes->count(plugin.clap(), true), 1u);
     EXPECT_EQ(notes->count(plugin.clap(), false), k_sidechain_and_note_output ? 1u : 0u);
