@@ -33,7 +33,13 @@ std::string Instance::load_preset(const Preset& preset) {
 std::string Instance::load_preset_at(uint32_t location_kind, const char* location, const char* load_key) {
     if (definition_.presets == nullptr) return "this plug-in has no presets";
     const PresetRead read = read_preset_at(*definition_.presets, location_kind, location, load_key);
-    return read.preset ? load_preset(*read.preset) : read.error;
+    if (!read.preset) return read.error;
+    std::string error = load_preset(*read.preset);
+    if (error.empty()) {
+        plugin_object_->preset_loaded(read.preset->info.name, location_kind, location != nullptr ? location : "",
+                                      load_key != nullptr ? load_key : "");
+    }
+    return error;
 }
 
 void Instance::report_preset_load(uint32_t location_kind, const char* location, const char* load_key,

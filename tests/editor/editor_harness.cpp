@@ -23,8 +23,9 @@ framework::Param* find_param(VorelParams& params, clap_id id) {
 EditorHarness::EditorHarness()
     : params_(std::make_shared<VorelParams>()),
       snapshots_(std::make_shared<SnapshotQueue>()),
+      host_preset_(std::make_shared<HostPreset>()),
       setter_(nullptr),
-      editor_(EditorLink{params_, snapshots_}, setter_) {
+      editor_(EditorLink{params_, snapshots_, host_preset_}, setter_) {
     open_window();
 }
 

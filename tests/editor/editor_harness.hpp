@@ -70,6 +70,8 @@ public:
 
     VorelParams& params() { return *params_; }
     SnapshotQueue& snapshots() { return *snapshots_; }
+    // What the plug-in records of the host's preset loads.
+    HostPreset& host_preset() { return *host_preset_; }
     const EditorState& state() const { return editor_.state(); }
     Gains gains() const { return params_->gains_lock.read(); }
     // Every edit sent since the last call, the ones still queued included.
@@ -84,6 +86,7 @@ private:
 
     std::shared_ptr<VorelParams> params_;
     std::shared_ptr<SnapshotQueue> snapshots_;
+    std::shared_ptr<HostPreset> host_preset_;
     framework::ParamSetter setter_;
     VorelEditor editor_;
     ImGuiContext* context_ = nullptr;

@@ -139,6 +139,34 @@ TEST_F(EditorPresetBar, PreviousAndNextStepThroughFactoryThenUserPresetsAndWrap)
 
 // "*" after an edit, gone after a load or a save; a preset load is one
 // finished edit of the saved state for the host.
+// A preset the host loads (through the plug-in's preset-load) becomes the
+// bar's current one, unedited, and the arrows step on from it.
+TEST_F(EditorPresetBar, APresetTheHostLoadsBecomesTheCurrentOne) {
+    choose("cut", "Hollow mids");
+    const framework::Preset preset =
+        framework::parse_preset_document(factory_presets()[2].text).preset.value();  // the third in order
+    auto all = harness.params().all();
+    const framework::PresetState resolved =
+        framework::resolve_preset(preset.state, all, harness.params().fields(), k_preset_catalog.kept_unless_named);
+    framework::apply_state(resolved.state.value(), all, harness.params().fields());
+    harness.host_preset() = {1, preset.info.name, factory_presets()[2].key, "",
+                             build_settings(harness.params(), harness.gains())};
+    harness.frame();
+    EXPECT_EQ(shown(), preset.info.name);
+    EXPECT_EQ(harness.state().presets.factory_key, factory_presets()[2].key);
+
+    harness.click(harness.item("preset-next").centre());
+    harness.pause();
+    EXPECT_EQ(shown(), framework::parse_preset_document(factory_presets()[3].text).preset->info.name);
+
+    Settings mine = build_settings(harness.params(), harness.gains());
+    mine.tilt = -3.0f;  // the host's load set Tilt; automation moved it on before the editor drew
+    harness.host_preset() = {2, "Mine", "", (folder() / "Mine.vorelpreset").string(), mine};
+    harness.frame();
+    EXPECT_EQ(shown(), "Mine*");
+    EXPECT_TRUE(harness.state().presets.user_preset());
+}
+
 TEST_F(EditorPresetBar, TheEditMarkComesWithAnEditAndGoesWithALoadOrASave) {
     choose("cut", "Hollow mids");
     EXPECT_EQ(shown(), "Hollow mids");

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "clap_abi/factory/preset_discovery.hpp"
 #include "no_editor_host.hpp"
 #include "vorel/shell/vorel_plugin.hpp"
 #include "vorel/tools/event_lists.hpp"
@@ -90,6 +91,25 @@ TEST_F(VorelPluginObject, WithoutAnEngineTheBlockPassesUntouched) {
     framework::NoteEvents none;
     EXPECT_EQ(plugin.process(block, none), clap_abi::process_continue_if_not_quiet);
     EXPECT_EQ(left, (std::vector<float>{0.25f, -0.5f}));
+}
+
+// A preset the host loaded reaches the editor's link with where it came from
+// and the values it set.
+TEST_F(VorelPluginObject, TellsTheEditorWhichPresetTheHostLoaded) {
+    const std::shared_ptr<HostPreset> loaded = plugin.editor_link().host_preset;
+    ASSERT_NE(loaded, nullptr);
+    plugin.params()[0]->set_normalized(0.5);  // the first parameter, the pitch source: MIDI
+    plugin.preset_loaded("Hollow mids", clap_abi::preset_location_plugin, "", "hollow-mids");
+    EXPECT_EQ(loaded->loads, 1u);
+    EXPECT_EQ(loaded->name, "Hollow mids");
+    EXPECT_EQ(loaded->factory_key, "hollow-mids");
+    EXPECT_EQ(loaded->path, "");
+    EXPECT_EQ(loaded->sound.source, Source::Midi);
+
+    plugin.preset_loaded("Mine", clap_abi::preset_location_file, "/presets/Mine.vorelpreset", "");
+    EXPECT_EQ(loaded->loads, 2u);
+    EXPECT_EQ(loaded->factory_key, "");
+    EXPECT_EQ(loaded->path, "/presets/Mine.vorelpreset");
 }
 
 // With the MIDI source, whether a note is still held after the lookahead shows

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "clap_abi/process.hpp"
 #include "editor.hpp"
@@ -89,6 +90,11 @@ public:
     virtual std::span<PersistedField* const> fields() = 0;
     // The editor object, or null for a plug-in without one.
     virtual Editor* editor() = 0;
+    // Main thread: the host loaded the preset `name` through the preset-load
+    // extension (from `location` of `location_kind`, with `load_key`; either
+    // may be empty), and its values are the plug-in's now.
+    virtual void preset_loaded(std::string_view /*name*/, uint32_t /*location_kind*/, std::string_view /*location*/,
+                               std::string_view /*load_key*/) {}
 };
 
 }  // namespace framework

@@ -55,6 +55,18 @@ void VorelEditor::open(float scale) {
     ui::apply_theme(ImGui::GetStyle());
 }
 
+void VorelEditor::name_host_preset() {
+    if (!link_.host_preset || link_.host_preset->loads == host_loads_seen_) return;
+    const HostPreset& loaded = *link_.host_preset;
+    host_loads_seen_ = loaded.loads;
+    PresetBarState& bar = state_.presets;
+    bar.name = loaded.name;
+    bar.factory_key = loaded.factory_key;
+    bar.path = loaded.path;
+    bar.loaded = loaded.sound;
+    bar.message.clear();
+}
+
 ui::FrameRequest VorelEditor::run_frame() {
     enter_activates(ImGui::GetIO());
     ImGui::NewFrame();
@@ -62,6 +74,7 @@ ui::FrameRequest VorelEditor::run_frame() {
     drain_snapshots(*link_.snapshots, state_.readout);
     VorelParams& params = *link_.params;
     Settings before = build_settings(params, params.gains_lock.read());
+    name_host_preset();
     edited_.apply(before, params, state_.open_gestures);
     Settings after = before;
 

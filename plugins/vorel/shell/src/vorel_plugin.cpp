@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clap_abi/factory/preset_discovery.hpp"
 #include "dsp/saturating_cast.hpp"
 #include "vorel/editor/make_editor.hpp"
 
@@ -46,6 +47,16 @@ VorelPlugin::VorelPlugin(const framework::Services& services)
 }
 
 VorelPlugin::~VorelPlugin() = default;
+
+void VorelPlugin::preset_loaded(std::string_view name, uint32_t location_kind, std::string_view location,
+                                std::string_view load_key) {
+    HostPreset& loaded = *host_preset_;
+    ++loaded.loads;
+    loaded.name = name;
+    loaded.factory_key = location_kind == clap_abi::preset_location_plugin ? load_key : std::string_view{};
+    loaded.path = location_kind == clap_abi::preset_location_file ? location : std::string_view{};
+    loaded.sound = build_settings(*params_, params_->gains_lock.read());
+}
 
 // The audio thread owns last_gains_, so the main thread waits for the drawn
 // gains instead of falling back to them.

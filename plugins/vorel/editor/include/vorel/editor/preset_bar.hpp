@@ -5,8 +5,9 @@
 // Save, Save as, Rename and Delete. A preset loads into the frame's copy of
 // the settings, so the write-back sends it like any other edit. User presets
 // are written to the user's folder whole or not at all; a failure shows as a
-// short message in the menu. The current preset lives with the editor's
-// state for the instance's life and is not saved with the project.
+// short message in the menu. A preset the host loads (preset-load) becomes
+// the current one too. The current preset lives with the editor's state for
+// the instance's life and is not saved with the project.
 #include <array>
 #include <optional>
 #include <string>

@@ -47,6 +47,10 @@ public:
     const EditHistory& history() const { return history_; }
 
 private:
+    // A preset the host loaded since the last frame becomes the preset bar's
+    // current one, with the values it set as its sound.
+    void name_host_preset();
+
     EditorLink link_;
     framework::ParamSetter& setter_;
     EditorState state_;
@@ -55,7 +59,8 @@ private:
     EditHistory history_;
     std::optional<Settings> loaded_;  // a sound to set in the next frame
     Settings shown_{};
-    bool gains_edited_ = false;  // drawn gains changed since the last finished edit
+    bool gains_edited_ = false;     // drawn gains changed since the last finished edit
+    uint64_t host_loads_seen_ = 0;  // the host's preset loads the bar has named
 };
 
 }  // namespace vorel

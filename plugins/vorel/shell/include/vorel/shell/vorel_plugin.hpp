@@ -34,9 +34,11 @@ public:
     std::span<framework::Param* const> params() override { return param_list_; }
     std::span<framework::PersistedField* const> fields() override { return field_list_; }
     framework::Editor* editor() override { return editor_.get(); }
+    void preset_loaded(std::string_view name, uint32_t location_kind, std::string_view location,
+                       std::string_view load_key) override;
 
     // What the editor is given: the shared parameters and the snapshot queue.
-    EditorLink editor_link() const { return {params_, snapshots_}; }
+    EditorLink editor_link() const { return {params_, snapshots_, host_preset_}; }
 
 private:
     void dispatch(const framework::NoteEvent& event);
@@ -45,6 +47,7 @@ private:
 
     std::shared_ptr<VorelParams> params_;
     std::shared_ptr<SnapshotQueue> snapshots_;
+    std::shared_ptr<HostPreset> host_preset_ = std::make_shared<HostPreset>();  // main thread
     // Audio thread (commit, reset and process): the committed activation, its
     // engine, and what process keeps between calls.
     std::unique_ptr<framework::Activation> activation_;
