@@ -9,6 +9,7 @@
 
 #include "editor_harness.hpp"
 #include "framework/plugin_state.hpp"
+#include "preset_menu.hpp"
 #include "vorel/editor/edit_history.hpp"
 #include "vorel/presets/factory_presets.hpp"
 
@@ -120,6 +121,8 @@ TEST_F(EditorUndo, EachEditIsOneStepThatUndoesAndRedoesExactly) {
              t.harness.frame();
          },
          "Several values", true},
+        {"a preset from the preset bar's menu",
+         [](EditorUndo& t) { choose_factory_preset(t.harness, "parallel", "Parallel grit"); }, "Several values", true},
     };
     for (const Case& c : cases) {
         EditorHarness& h = harness;
