@@ -82,12 +82,6 @@ bool file_exists(const std::string& path) {
     return fs::exists(utf8_path(path), error);
 }
 
-bool rename_file(const std::string& from, const std::string& to) {
-    std::error_code error;
-    fs::rename(utf8_path(from), utf8_path(to), error);
-    return !error;
-}
-
 bool remove_file(const std::string& path) {
     std::error_code error;
     return fs::remove(utf8_path(path), error) && !error;

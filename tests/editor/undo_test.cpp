@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "editor_harness.hpp"
-#include "framework/plugin_state.hpp"
 #include "preset_menu.hpp"
 #include "vorel/editor/edit_history.hpp"
-#include "vorel/presets/factory_presets.hpp"
 
 namespace vorel::test {
 namespace {
@@ -32,26 +30,6 @@ Sound sound_of(EditorHarness& harness) {
     for (std::size_t row = 0; row < k_param_count; ++row) sound.params[row] = harness.params().plain(row);
     sound.gains = harness.gains();
     return sound;
-}
-
-// A factory preset as loading it changes the current values.
-Settings preset_sound(VorelParams& live, const char* key) {
-    VorelParams loaded;
-    auto live_params = live.all();
-    auto live_fields = live.fields();
-    auto params = loaded.all();
-    auto fields = loaded.fields();
-    framework::apply_state(framework::capture_state("", live_params, live_fields), params, fields);
-    const framework::FactoryPreset* preset = framework::find_factory_preset(k_preset_catalog, key);
-    EXPECT_NE(preset, nullptr) << key;
-    if (preset == nullptr) return {};
-    const framework::PresetRead read = framework::parse_preset_document(preset->text);
-    EXPECT_TRUE(read.preset.has_value()) << read.error;
-    const framework::PresetState resolved =
-        framework::resolve_preset(read.preset->state, params, fields, k_preset_catalog.kept_unless_named);
-    EXPECT_TRUE(resolved.state.has_value()) << resolved.error;
-    framework::apply_state(*resolved.state, params, fields);
-    return build_settings(loaded, loaded.gains_lock.read());
 }
 
 class EditorUndo : public ::testing::Test {
@@ -115,14 +93,8 @@ TEST_F(EditorUndo, EachEditIsOneStepThatUndoesAndRedoesExactly) {
              t.harness.frame();
          },
          "Mix", false},
-        {"a preset load",
-         [](EditorUndo& t) {
-             t.harness.editor().load_sound(preset_sound(t.harness.params(), "warm-808-slide"));
-             t.harness.frame();
-         },
+        {"a preset load", [](EditorUndo& t) { choose_factory_preset(t.harness, "808", "Warm 808 slide"); },
          "Several values", true},
-        {"a preset from the preset bar's menu",
-         [](EditorUndo& t) { choose_factory_preset(t.harness, "parallel", "Parallel grit"); }, "Several values", true},
     };
     for (const Case& c : cases) {
         EditorHarness& h = harness;

@@ -27,9 +27,6 @@ bool write_text_file(const std::string& path, std::string_view text);
 // Whether a file (or folder) is at `path`.
 bool file_exists(const std::string& path);
 
-// Moves the file at `from` to `to`, replacing a file there; false on failure.
-bool rename_file(const std::string& from, const std::string& to);
-
 // Deletes the file at `path`; false when it cannot (a missing file included).
 bool remove_file(const std::string& path);
 

@@ -1,7 +1,6 @@
 #include "vorel/editor/vorel_editor.hpp"
 
 #include <cstring>
-#include <utility>
 
 #include <imgui.h>
 
@@ -81,7 +80,6 @@ ui::FrameRequest VorelEditor::run_frame() {
     items_.clear();
     EditorFrame frame{after, state_, items_, history_};
     const auto resize = lay_out_window(frame);
-    if (loaded_) after = *std::exchange(loaded_, std::nullopt);
     ImGui::Render();
 
     history_.follow(before, after, state_.pointer_down);

@@ -19,10 +19,9 @@
 // How a change becomes a step: every frame the editor hands follow() the
 // frame's Settings copy before and after its widgets. Whatever a widget writes
 // into the copy (EditorFrame::settings) is therefore recorded, so a preset
-// loaded from the editor is one step when the loader writes the preset's whole
-// sound into the frame's copy in one frame (VorelEditor::load_sound does that
-// from outside a frame); it is sent to the host by the same write-back as any
-// edit. GUI thread only.
+// loaded from the editor is one step: the preset bar writes the preset's whole
+// sound into the frame's copy in one frame, and the same write-back as for any
+// edit sends it to the host. GUI thread only.
 #include <bitset>
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,6 @@
 // window layer drives it: open() when a window and its ImGui context are
 // created, run_frame() for every frame. Nothing here touches the platform.
 #include <cstdint>
-#include <optional>
 
 #include "framework/param_setter.hpp"
 #include "ui/frame_client.hpp"
@@ -34,10 +33,6 @@ public:
     // is being typed into: there they work on the text); see EditHistory.
     ui::FrameRequest run_frame() override;
 
-    // Sets `sound` (a preset loaded from the editor) as the values of the next
-    // frame: sent to the host like any edit and undone in one step.
-    void load_sound(const Settings& sound) { loaded_ = sound; }
-
     const EditorState& state() const { return state_; }
     // Where the last frame put each named control.
     const ItemRects& items() const { return items_; }
@@ -57,7 +52,6 @@ private:
     ItemRects items_;
     EditedValues edited_;
     EditHistory history_;
-    std::optional<Settings> loaded_;  // a sound to set in the next frame
     Settings shown_{};
     bool gains_edited_ = false;     // drawn gains changed since the last finished edit
     uint64_t host_loads_seen_ = 0;  // the host's preset loads the bar has named
