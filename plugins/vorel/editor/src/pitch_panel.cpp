@@ -6,6 +6,7 @@
 
 #include "choice.hpp"
 #include "dsp/notes.hpp"
+#include "popup_below.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
@@ -103,22 +104,12 @@ void detect_choice(Detect& detect, ItemRects& items) {
     }
 }
 
-// Below the button, its left edge at the button's, moved left only as far as
-// it takes to keep the popup (as wide as it was last shown) inside the window.
-float popup_left(ImVec2 button_min, float shown_width) {
-    const float window_right = ImGui::GetIO().DisplaySize.x;
-    return std::fmax(0.0f, std::fmin(button_min.x, window_right - shown_width));
-}
-
 void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 button_max, bool close) {
-    ImGuiStorage& storage = *ImGui::GetStateStorage();
-    const ImGuiID width_key = ImGui::GetID("pitch-detail-width");
     const float padding = ImGui::GetStyle().WindowPadding.x;
     const float min_width = std::max(k_popup_min_width + 2.0f * padding, button_max.x - button_min.x);
-    ImGui::SetNextWindowPos({popup_left(button_min, storage.GetFloat(width_key)), button_max.y});
-    ImGui::SetNextWindowSizeConstraints({min_width, 0.0f}, {FLT_MAX, FLT_MAX});
+    const PopupBelow placed("pitch-detail-width", button_min, button_max, min_width);
     if (!ImGui::BeginPopup(k_popup)) return;
-    storage.SetFloat(width_key, ImGui::GetWindowWidth());
+    placed.keep_width();
     if (source == Source::Note) {
         note_grid(frame.settings.pitch, true, frame.items);
     } else {

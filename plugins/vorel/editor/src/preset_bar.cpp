@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstring>
 
 #include <imgui.h>
 
 #include "framework/preset_catalog.hpp"
 #include "framework/user_folder.hpp"
+#include "popup_below.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
@@ -375,15 +375,10 @@ bool menu(EditorFrame& frame) {
 
 // Below the name, inside the window; `close`: the name was clicked again.
 void popup(EditorFrame& frame, ImVec2 button_min, ImVec2 button_max, bool close) {
-    ImGuiStorage& storage = *ImGui::GetStateStorage();
-    const ImGuiID width_key = ImGui::GetID("preset-menu-width");
-    const float window_right = ImGui::GetIO().DisplaySize.x;
-    const float left = std::fmax(0.0f, std::fmin(button_min.x, window_right - storage.GetFloat(width_key)));
-    ImGui::SetNextWindowPos({left, button_max.y});
-    ImGui::SetNextWindowSizeConstraints({k_popup_min_width + 2.0f * ImGui::GetStyle().WindowPadding.x, 0.0f},
-                                        {FLT_MAX, FLT_MAX});
+    const PopupBelow placed("preset-menu-width", button_min, button_max,
+                            k_popup_min_width + 2.0f * ImGui::GetStyle().WindowPadding.x);
     if (!ImGui::BeginPopup(k_popup)) return;
-    storage.SetFloat(width_key, ImGui::GetWindowWidth());
+    placed.keep_width();
     ImGui::PushFont(ui::font(k_menu_text));
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     if (menu(frame) || close || escape) {

@@ -1,7 +1,6 @@
 #include "vorel/editor/preset_sound.hpp"
 
-#include <cstring>
-
+#include "vorel/editor/edit_history.hpp"
 #include "vorel/link/vorel_params.hpp"
 #include "vorel/presets/factory_presets.hpp"
 #include "vorel/shell/version.hpp"
@@ -57,10 +56,11 @@ PresetSound load_preset_sound(const framework::Preset& preset, const Settings& c
 }
 
 bool same_sound(const Settings& a, const Settings& b) {
-    for (const ParamSpec& spec : k_params) {
-        if (!spec.bypass && spec.field.read(a) != spec.field.read(b)) return false;
+    SoundChanges changes = sound_changes(a, b);
+    for (std::size_t row = 0; row < k_param_count; ++row) {
+        if (k_params[row].bypass) changes.params.reset(row);
     }
-    return std::memcmp(a.gains.data(), b.gains.data(), sizeof a.gains) == 0;
+    return !changes.any();
 }
 
 }  // namespace vorel

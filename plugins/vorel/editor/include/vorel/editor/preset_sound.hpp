@@ -25,7 +25,7 @@ struct PresetSound {
 // refuses it, with the preset's name before the reason.
 PresetSound load_preset_sound(const framework::Preset& preset, const Settings& current);
 
-// Whether two sounds are the same: every parameter but bypass, and the gains bit for bit.
+// Whether two sounds are the same: every parameter but bypass, and the gains, bit for bit.
 bool same_sound(const Settings& a, const Settings& b);
 
 }  // namespace vorel
