@@ -27,7 +27,7 @@ constexpr std::size_t k_blocks_per_timing = 16;
 void run(benchmark::State& state) {
     const auto load = static_cast<Load>(state.range(0));
     const auto rate = static_cast<float>(state.range(1));
-    bench::EnginePlayer<vorel::Engine> engine(rate, load, 2, k_block);
+    bench::EnginePlayer<vorel::core::Engine> engine(rate, load, 2, k_block);
     bench::EnginePlayer<vorel::reference::Engine> reference(rate, load, 2, k_block);
     double seconds = 0.0;
     double reference_seconds = 0.0;

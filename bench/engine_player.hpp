@@ -33,7 +33,7 @@ public:
         if (const auto note = feed_.note_before_block()) engine_.note_on(*note);
         float* const right = right_.empty() ? nullptr : right_.data();
         feed_.fill(left_.data(), right, block_);
-        if constexpr (std::is_same_v<Engine, vorel::Engine>) {
+        if constexpr (std::is_same_v<Engine, vorel::core::Engine>) {
             engine_.process({left_.data(), right, left_.data(), right}, block_);
         } else {
             for (std::size_t i = 0; i < block_; ++i) {

@@ -56,10 +56,10 @@ const tools::PluginFile& plugin_file() {
 // The load's settings as the saved state a DAW would restore: the parameters
 // and the drawn gains, written by the plug-in's own parameter set.
 std::vector<uint8_t> state_for(Load load, const char* version) {
-    const vorel::Settings settings = bench::settings_for(load);
-    vorel::VorelParams params;
-    for (std::size_t i = 0; i < vorel::k_param_count; ++i) {
-        params.at(i).set_normalized(params.normalize(i, vorel::k_params[i].field.read(settings)));
+    const vorel::core::Settings settings = bench::settings_for(load);
+    vorel::link::VorelParams params;
+    for (std::size_t i = 0; i < vorel::core::k_param_count; ++i) {
+        params.at(i).set_normalized(params.normalize(i, vorel::core::k_params[i].field.read(settings)));
     }
     params.gains_lock.write(settings.gains);
     const std::string document =
@@ -174,8 +174,8 @@ void run(benchmark::State& state) {
     const auto block = static_cast<std::size_t>(state.range(2));
     Timed<PluginPlayer> stereo{{rate, load, 2, block}};
     Timed<PluginPlayer> mono{{rate, load, 1, block}};
-    Timed<bench::EnginePlayer<vorel::Engine>> engine{{rate, load, 2, block}};
-    Timed<bench::EnginePlayer<vorel::Engine>> mono_engine{{rate, load, 1, block}};
+    Timed<bench::EnginePlayer<vorel::core::Engine>> engine{{rate, load, 2, block}};
+    Timed<bench::EnginePlayer<vorel::core::Engine>> mono_engine{{rate, load, 1, block}};
     const std::size_t blocks = k_frames_per_timing / block;
     std::size_t frames = 0;
     // Each player in turn comes first, so that none always finds the caches

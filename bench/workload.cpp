@@ -27,12 +27,12 @@ float amplitude_for(Load load) { return load == Load::Idle ? 0.003f : 0.3f; }
 
 }  // namespace
 
-vorel::Settings settings_for(Load load) {
-    vorel::Settings s;
+vorel::core::Settings settings_for(Load load) {
+    vorel::core::Settings s;
     if (load == Load::Idle) return s;  // the defaults: a flat shape, audio source
-    s.source = load == Load::FixedNote ? vorel::Source::Note
-               : load == Load::Gliding ? vorel::Source::Midi
-                                       : vorel::Source::Audio;
+    s.source = load == Load::FixedNote ? dsp::Source::Note
+               : load == Load::Gliding ? dsp::Source::Midi
+                                       : dsp::Source::Audio;
     s.pitch.note = 29;  // F1, 43.65 Hz: band 32.5 sits near 1.4 kHz
     s.harmonics = 32;
     s.gains.fill(-6.0f);

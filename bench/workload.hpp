@@ -20,7 +20,7 @@ enum class Load { Idle, FixedNote, FollowedNote, Gliding };
 inline constexpr Load k_loads[] = {Load::Idle, Load::FixedNote, Load::FollowedNote, Load::Gliding};
 inline constexpr int k_rates[] = {44100, 48000, 96000};
 
-vorel::Settings settings_for(Load load);
+vorel::core::Settings settings_for(Load load);
 
 // The host's side of a load: the input, block by block, and the notes that
 // start with a block (the gliding load alternates G1 and F1 every 2048 frames,

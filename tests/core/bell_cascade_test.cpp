@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -126,4 +126,4 @@ TEST(BellCascade, InPlaceGivesTheSameFrames) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

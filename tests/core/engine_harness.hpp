@@ -10,7 +10,7 @@
 
 #include "vorel/core/engine.hpp"
 
-namespace vorel::testing {
+namespace vorel::core::testing {
 
 inline Engine make_engine(const Settings& settings, float rate = 48000.0f, unsigned channels = 2) {
     auto created = Engine::create(rate, channels);
@@ -53,4 +53,4 @@ inline double amplitude(const std::vector<float>& y, std::size_t begin, std::siz
 
 inline double db(double ratio) { return 20.0 * std::log10(ratio); }
 
-}  // namespace vorel::testing
+}  // namespace vorel::core::testing

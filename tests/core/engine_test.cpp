@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 TEST(EngineCreate, RejectsRatesAndChannelCountsRateFirst) {
@@ -56,4 +56,4 @@ TEST(EngineApply, RejectedRecordsReportTheirMessage) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

@@ -6,7 +6,7 @@
 
 #include "dsp/notes.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 constexpr float k_rate = 48000.0f;
@@ -194,4 +194,4 @@ TEST_F(FilterBankTest, ResetForgetsTheNoteAndTheNextOneJumpsIn) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

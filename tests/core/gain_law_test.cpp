@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 struct EffectiveCase {
@@ -118,4 +118,4 @@ TEST(TargetGains, PassingThroughIsFlatWhileTheEffectiveGainsStayShaped) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

@@ -6,7 +6,7 @@
 #include "dsp/notes.hpp"
 #include "engine_harness.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 Settings midi(float smooth = 10.0f) {
@@ -101,4 +101,4 @@ TEST(Midi, NotesAbove127CountAs127) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

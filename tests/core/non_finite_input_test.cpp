@@ -11,7 +11,7 @@
 #include "dsp/notes.hpp"
 #include "engine_harness.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 constexpr float k_rate = 48000.0f;
@@ -116,4 +116,4 @@ TEST(NonFiniteInput, TheTrackerFollowsTheNextNote) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

@@ -21,7 +21,7 @@
 #include "reference/engine.hpp"
 #include "vorel/core/engine.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 struct Note {
@@ -302,4 +302,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ReferenceRender, ::testing::ValuesIn(k_cases),
                          });
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

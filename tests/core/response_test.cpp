@@ -4,7 +4,7 @@
 #include "dsp/notes.hpp"
 #include "engine_harness.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 using testing::amplitude;
@@ -77,4 +77,4 @@ TEST(Response, HarmonicsBeyondTheShapedCountPassUnchanged) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

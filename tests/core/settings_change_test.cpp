@@ -7,7 +7,7 @@
 
 #include "engine_harness.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 using testing::frames;
@@ -95,4 +95,4 @@ TEST(SettingsChange, TheRecordInForceTakesEffectAtOnceAgainAfterReset) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

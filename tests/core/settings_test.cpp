@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
@@ -112,4 +112,4 @@ TEST(Settings, IdenticalSeesEveryFieldToTheBit) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

@@ -6,7 +6,7 @@
 
 #include "engine_harness.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 using testing::make_engine;
@@ -136,4 +136,4 @@ TEST(SignalPath, IdenticalChannelsGiveIdenticalOutputs) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

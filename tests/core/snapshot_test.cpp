@@ -3,7 +3,7 @@
 
 #include "engine_harness.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 using testing::frames;
@@ -75,4 +75,4 @@ TEST(Snapshot, ResetClearsLevelsAndNote) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

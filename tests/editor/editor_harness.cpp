@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 constexpr float k_frame_seconds = 1.0f / 60.0f;
 constexpr int k_key_base = 100;  // native key indices of the synthetic keyboard
 
-framework::Param* find_param(VorelParams& params, clap_id id) {
+framework::Param* find_param(link::VorelParams& params, clap_id id) {
     for (framework::Param* p : params.all()) {
         if (p->clap_id() == id) return p;
     }
@@ -21,11 +21,11 @@ framework::Param* find_param(VorelParams& params, clap_id id) {
 }  // namespace
 
 EditorHarness::EditorHarness()
-    : params_(std::make_shared<VorelParams>()),
-      snapshots_(std::make_shared<SnapshotQueue>()),
-      host_preset_(std::make_shared<HostPreset>()),
+    : params_(std::make_shared<link::VorelParams>()),
+      snapshots_(std::make_shared<link::SnapshotQueue>()),
+      host_preset_(std::make_shared<link::HostPreset>()),
       setter_(nullptr),
-      editor_(EditorLink{params_, snapshots_, host_preset_}, setter_) {
+      editor_(link::EditorLink{params_, snapshots_, host_preset_}, setter_) {
     open_window();
 }
 
@@ -147,7 +147,7 @@ ImVec2 CanvasPlot::at(unsigned harmonic, float db) const {
     return {x, bottom - (db + 24.0f) / 36.0f * (bottom - top)};
 }
 
-std::vector<std::string> describe(const std::vector<ParamEdit>& edits, VorelParams& params) {
+std::vector<std::string> describe(const std::vector<ParamEdit>& edits, link::VorelParams& params) {
     std::vector<std::string> lines;
     for (const ParamEdit& edit : edits) {
         const framework::Param* p = find_param(params, edit.param);
@@ -166,4 +166,4 @@ std::vector<std::string> describe(const std::vector<ParamEdit>& edits, VorelPara
     return lines;
 }
 
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

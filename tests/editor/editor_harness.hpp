@@ -15,7 +15,7 @@
 #include "vorel/editor/vorel_editor.hpp"
 #include "vorel/link/editor_link.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 
 using framework::ParamEdit;
 
@@ -68,12 +68,12 @@ public:
     // The centre of a knob's dial (knobs are found by caption).
     ImVec2 dial(std::string_view caption, float diameter) const;
 
-    VorelParams& params() { return *params_; }
-    SnapshotQueue& snapshots() { return *snapshots_; }
+    link::VorelParams& params() { return *params_; }
+    link::SnapshotQueue& snapshots() { return *snapshots_; }
     // What the plug-in records of the host's preset loads.
-    HostPreset& host_preset() { return *host_preset_; }
+    link::HostPreset& host_preset() { return *host_preset_; }
     const EditorState& state() const { return editor_.state(); }
-    Gains gains() const { return params_->gains_lock.read(); }
+    core::Gains gains() const { return params_->gains_lock.read(); }
     // Every edit sent since the last call, the ones still queued included.
     std::vector<ParamEdit> take_edits();
     // Frames that told the host of a finished edit of the saved state.
@@ -84,9 +84,9 @@ public:
 private:
     void hand_over();
 
-    std::shared_ptr<VorelParams> params_;
-    std::shared_ptr<SnapshotQueue> snapshots_;
-    std::shared_ptr<HostPreset> host_preset_;
+    std::shared_ptr<link::VorelParams> params_;
+    std::shared_ptr<link::SnapshotQueue> snapshots_;
+    std::shared_ptr<link::HostPreset> host_preset_;
     framework::ParamSetter setter_;
     VorelEditor editor_;
     ImGuiContext* context_ = nullptr;
@@ -110,6 +110,6 @@ struct CanvasPlot {
 };
 
 // Edits compressed for comparing: "begin tilt", "set tilt 0.75", "end tilt".
-std::vector<std::string> describe(const std::vector<ParamEdit>& edits, VorelParams& params);
+std::vector<std::string> describe(const std::vector<ParamEdit>& edits, link::VorelParams& params);
 
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

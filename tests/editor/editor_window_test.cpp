@@ -4,7 +4,7 @@
 
 #include "editor_harness.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 TEST(EditorWindow, ANewInstanceShowsTheMainViewTheIntroAndNoNote) {
@@ -36,7 +36,7 @@ TEST(EditorWindow, ViewReadoutAndOpenGesturesSurviveClosingTheWindow) {
     EditorHarness harness;
     harness.frame();
     harness.click(harness.item("ADVANCED").centre());
-    EngineSnapshot snapshot;
+    core::EngineSnapshot snapshot;
     snapshot.frequency = 82.4f;
     snapshot.note = 40;
     harness.snapshots().publish(snapshot);
@@ -82,4 +82,4 @@ TEST(EditorWindow, TheResizeGripFollowsThePointerButStopsAtTheMinimum) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

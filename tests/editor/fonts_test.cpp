@@ -5,7 +5,7 @@
 #include "editor_harness.hpp"
 #include "ui/fonts.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 TEST(EditorFonts, EveryStyleTheEditorDrawsIsLoadedWithItsSpecialGlyphs) {
@@ -39,4 +39,4 @@ TEST(EditorFonts, AtAHostScaleGlyphsAreRasterisedLargerButDrawnAtTheLogicalSize)
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -5,7 +5,7 @@
 
 #include "editor_harness.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 class EditorGainCanvas : public ::testing::Test {
@@ -18,7 +18,7 @@ protected:
 
 TEST_F(EditorGainCanvas, AStrokeThatSkipsColumnsDrawsAStraightLineAcrossThem) {
     harness.drag(plot().at(2, 12.0f), {plot().at(10, -24.0f)});
-    const Gains g = harness.gains();
+    const core::Gains g = harness.gains();
     EXPECT_FLOAT_EQ(g[5], -6.0f);  // harmonic 6, half-way
     for (unsigned n = 2; n <= 10; ++n) EXPECT_FLOAT_EQ(g[n - 1], 12.0f - 4.5f * static_cast<float>(n - 2)) << n;
     EXPECT_EQ(g[0], 0.0f);
@@ -27,7 +27,7 @@ TEST_F(EditorGainCanvas, AStrokeThatSkipsColumnsDrawsAStraightLineAcrossThem) {
 
 TEST_F(EditorGainCanvas, GoingBackOverDrawnColumnsRedrawsThemFromTheNewLine) {
     harness.drag(plot().at(2, 12.0f), {plot().at(6, 12.0f), plot().at(4, -24.0f)});
-    const Gains g = harness.gains();
+    const core::Gains g = harness.gains();
     EXPECT_FLOAT_EQ(g[5], 12.0f);   // harmonic 6: the far end of the stroke
     EXPECT_FLOAT_EQ(g[4], -6.0f);   // harmonic 5: half-way back from 6 to 4
     EXPECT_FLOAT_EQ(g[3], -24.0f);  // harmonic 4
@@ -76,11 +76,11 @@ TEST_F(EditorGainCanvas, ShiftDragRaisesByFiveDecibelsForTheFullPlotHeightAndNev
 }
 
 TEST_F(EditorGainCanvas, DoubleClickResetsExactlyThatHarmonic) {
-    Gains drawn;
+    core::Gains drawn;
     drawn.fill(-12.0f);
     harness.params().gains_lock.write(drawn);
     harness.double_click(plot().at(4, 6.0f));
-    const Gains g = harness.gains();
+    const core::Gains g = harness.gains();
     EXPECT_EQ(g[3], 0.0f);
     for (std::size_t k = 0; k < g.size(); ++k) {
         if (k != 3) {
@@ -101,16 +101,16 @@ TEST_F(EditorGainCanvas, AStrokeEndsWithItsDrag) {
 TEST_F(EditorGainCanvas, PointerFarOutsideThePlotStaysWithinTheColumns) {
     const CanvasPlot p = plot();
     harness.drag({p.left - 30.0f, p.top}, {{p.right + 500.0f, p.bottom}});
-    const Gains g = harness.gains();
+    const core::Gains g = harness.gains();
     EXPECT_FLOAT_EQ(g[0], 12.0f);
     EXPECT_FLOAT_EQ(g[31], -24.0f);
 }
 
 TEST_F(EditorGainCanvas, HoveringAColumnDescribesItInTheHintLine) {
-    EngineSnapshot snapshot;
+    core::EngineSnapshot snapshot;
     snapshot.frequency = 110.0f;
     harness.snapshots().publish(snapshot);
-    Gains drawn{};
+    core::Gains drawn{};
     drawn[2] = -6.0f;
     harness.params().gains_lock.write(drawn);
     harness.move_to(plot().at(3, 0.0f));
@@ -124,7 +124,7 @@ TEST_F(EditorGainCanvas, HoveringAColumnDescribesItInTheHintLine) {
 }
 
 TEST_F(EditorGainCanvas, HintWithoutANoteHasNoFrequencyAndShowsTheShapedGain) {
-    harness.params().get<ParamId::tilt>().set(3.0f);
+    harness.params().get<core::ParamId::tilt>().set(3.0f);
     harness.move_to(plot().at(2, 0.0f));
     harness.frame();
     EXPECT_EQ(harness.state().hint,
@@ -144,4 +144,4 @@ TEST_F(EditorGainCanvas, EachFrameThatChangesGainsStoresAllOfThem) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -7,7 +7,7 @@
 
 #include "editor_harness.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 constexpr float k_big = 80.0f;
@@ -22,7 +22,8 @@ struct Delay {
 constexpr Delay k_delays[] = {{"every frame", 1}, {"every 5 frames", 5}, {"never", 0}};
 
 // One begin, then only values, then one end, all for `id`; the last value.
-std::string last_value_of_one_gesture(const std::vector<ParamEdit>& edits, VorelParams& params, const std::string& id) {
+std::string last_value_of_one_gesture(const std::vector<ParamEdit>& edits, link::VorelParams& params,
+                                      const std::string& id) {
     const Lines lines = describe(edits, params);
     EXPECT_GE(lines.size(), 3u);
     if (lines.size() < 3) return "";
@@ -57,13 +58,14 @@ protected:
 
 TEST_F(EditorLateHandOver, ADragMovesTheKnobByItsFullDistanceAsOneGesture) {
     for (const Delay& d : k_delays) {
-        harness.params().get<ParamId::tilt>().set(0.0f);
+        harness.params().get<core::ParamId::tilt>().set(0.0f);
         harness.pause();
         harness.take_edits();
         harness.hand_over_every(d.frames);
         drag(harness.dial("Tilt", k_big), -90.0f, 10.0f);
-        EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), 12.0f, 1e-4f) << d.name;
-        EXPECT_NEAR(harness.editor().shown().tilt, harness.params().get<ParamId::tilt>().value(), 1e-5f) << d.name;
+        EXPECT_NEAR(harness.params().get<core::ParamId::tilt>().value(), 12.0f, 1e-4f) << d.name;
+        EXPECT_NEAR(harness.editor().shown().tilt, harness.params().get<core::ParamId::tilt>().value(), 1e-5f)
+            << d.name;
         EXPECT_EQ(last_value_of_one_gesture(harness.take_edits(), harness.params(), "tilt"), "set tilt 1") << d.name;
     }
 }
@@ -73,19 +75,19 @@ TEST_F(EditorLateHandOver, ManySmallDragsOfHarmonicsEndWhereOneLongDragEnds) {
     harness.show_advanced();
     for (const Delay& d : k_delays) {
         harness.hand_over_every(d.frames);
-        harness.params().get<ParamId::harmonics>().set(24);
+        harness.params().get<core::ParamId::harmonics>().set(24);
         harness.pause();
         drag(harness.dial("Harmonics", k_small), 90.0f, 90.0f);
-        const int32_t one_drag = harness.params().get<ParamId::harmonics>().value();
+        const int32_t one_drag = harness.params().get<core::ParamId::harmonics>().value();
 
-        harness.params().get<ParamId::harmonics>().set(24);
+        harness.params().get<core::ParamId::harmonics>().set(24);
         harness.pause();
         for (int i = 0; i < 90; ++i) {
             drag(harness.dial("Harmonics", k_small), 1.0f, 1.0f);
             harness.pause();  // separate drags, not a double-click
         }
         EXPECT_EQ(one_drag, 12) << d.name;
-        EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), one_drag) << d.name;
+        EXPECT_EQ(harness.params().get<core::ParamId::harmonics>().value(), one_drag) << d.name;
         EXPECT_EQ(harness.editor().shown().harmonics, 12u) << d.name;
         harness.take_edits();
     }
@@ -96,16 +98,16 @@ TEST_F(EditorLateHandOver, ManySmallDragsOfHarmonicsEndWhereOneLongDragEnds) {
 TEST_F(EditorLateHandOver, ClicksTakeEffectWithoutTheHost) {
     harness.hand_over_every(0);
     harness.click(harness.item("BYPASS").centre());
-    EXPECT_TRUE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_TRUE(harness.params().get<core::ParamId::bypass>().value());
     EXPECT_TRUE(harness.editor().shown().bypass);
     harness.pause();
     harness.click(harness.item("BYPASS").centre());
-    EXPECT_FALSE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_FALSE(harness.params().get<core::ParamId::bypass>().value());
     harness.pause();
     harness.click(harness.item("NOTE").centre());
     harness.frame();
-    EXPECT_EQ(harness.params().get<ParamId::source>().value(), 2);
-    EXPECT_EQ(harness.editor().shown().source, Source::Note);
+    EXPECT_EQ(harness.params().get<core::ParamId::source>().value(), 2);
+    EXPECT_EQ(harness.editor().shown().source, dsp::Source::Note);
     harness.pause();
     harness.click(harness.item("ODD ONLY").centre());
     EXPECT_EQ(harness.gains()[1], -24.0f);
@@ -121,13 +123,13 @@ TEST_F(EditorLateHandOver, TheDraggedKnobKeepsItsOwnValueUntilReleased) {
     harness.press_at(dial);
     harness.move_to({dial.x, dial.y - 30.0f});
     harness.frame();
-    harness.params().get<ParamId::output>().set(-6.0f);  // from the host, mid-drag
+    harness.params().get<core::ParamId::output>().set(-6.0f);  // from the host, mid-drag
     harness.move_to({dial.x, dial.y - 60.0f});
     harness.frame();
     harness.release();
     harness.frame();
-    EXPECT_NEAR(harness.params().get<ParamId::output>().value(), 8.0f, 1e-4f);
-    harness.params().get<ParamId::output>().set(-6.0f);  // automation after the drag
+    EXPECT_NEAR(harness.params().get<core::ParamId::output>().value(), 8.0f, 1e-4f);
+    harness.params().get<core::ParamId::output>().set(-6.0f);  // automation after the drag
     harness.frame();
     EXPECT_EQ(harness.editor().shown().output, -6.0f);
 }
@@ -152,7 +154,7 @@ TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
         {"Escape", [](EditorHarness& h) { h.tap_key(ImGuiKey_Escape); }, 0.0f, false},
     };
     for (const Case& c : cases) {
-        harness.params().get<ParamId::tilt>().set(0.0f);
+        harness.params().get<core::ParamId::tilt>().set(0.0f);
         harness.pause();
         harness.take_edits();
         harness.click(field("Tilt"));
@@ -163,13 +165,13 @@ TEST_F(EditorLateHandOver, ATypedValueIsAppliedOnceWhenTheFieldIsLeft) {
         harness.frame();
         harness.type(".5");
         harness.frame();
-        EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), 0.0f) << c.name;
+        EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), 0.0f) << c.name;
         EXPECT_TRUE(harness.take_edits().empty()) << c.name;
         c.leave(harness);
         harness.frame();
         EXPECT_EQ(ImGui::GetIO().WantTextInput, c.typing_on) << c.name;
         if (c.typing_on) harness.tap_key(ImGuiKey_Escape);
-        EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), c.tilt, 1e-5f) << c.name;
+        EXPECT_NEAR(harness.params().get<core::ParamId::tilt>().value(), c.tilt, 1e-5f) << c.name;
         const Lines sent = describe(harness.take_edits(), harness.params());
         if (c.tilt == 0.0f) {
             EXPECT_TRUE(sent.empty()) << c.name;
@@ -216,4 +218,4 @@ TEST_F(EditorLateHandOver, TheKeyboardMovesBetweenControlsAndActivatesThem) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -4,7 +4,7 @@
 
 #include "editor_harness.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 constexpr float k_big = 80.0f;
@@ -29,13 +29,13 @@ protected:
 
 TEST_F(EditorMacroKnobs, DraggingUpByHalfTheSweepMovesHalfTheRangeAndShiftTenTimesLess) {
     drag_up(harness.dial("Tilt", k_big), 90.0f);
-    EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), 12.0f, 1e-4f);
+    EXPECT_NEAR(harness.params().get<core::ParamId::tilt>().value(), 12.0f, 1e-4f);
 
-    harness.params().get<ParamId::tilt>().set(0.0f);
+    harness.params().get<core::ParamId::tilt>().set(0.0f);
     harness.pause();
     harness.hold_shift(true);
     drag_up(harness.dial("Tilt", k_big), 90.0f);
-    EXPECT_NEAR(harness.params().get<ParamId::tilt>().value(), 1.2f, 1e-5f);
+    EXPECT_NEAR(harness.params().get<core::ParamId::tilt>().value(), 1.2f, 1e-5f);
 }
 
 TEST_F(EditorMacroKnobs, ADragSendsOneGestureWithAValuePerFrameThatChangedIt) {
@@ -58,22 +58,22 @@ TEST_F(EditorMacroKnobs, ArrowKeysStepAFocusedKnobWithinItsRange) {
     harness.click(harness.dial("Width", k_big));
     harness.take_edits();
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_FLOAT_EQ(harness.params().get<ParamId::width>().value(), 21.0f);
+    EXPECT_FLOAT_EQ(harness.params().get<core::ParamId::width>().value(), 21.0f);
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin width", "set width 0.3556", "end width"}));
 
     harness.hold_shift(true);
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_NEAR(harness.params().get<ParamId::width>().value(), 21.1f, 1e-4f);
+    EXPECT_NEAR(harness.params().get<core::ParamId::width>().value(), 21.1f, 1e-4f);
     harness.tap_key(ImGuiKey_LeftArrow);
-    EXPECT_NEAR(harness.params().get<ParamId::width>().value(), 21.0f, 1e-4f);
+    EXPECT_NEAR(harness.params().get<core::ParamId::width>().value(), 21.0f, 1e-4f);
     harness.hold_shift(false);
 
-    harness.params().get<ParamId::width>().set(49.5f);
+    harness.params().get<core::ParamId::width>().set(49.5f);
     harness.tap_key(ImGuiKey_RightArrow);
-    EXPECT_EQ(harness.params().get<ParamId::width>().value(), 50.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::width>().value(), 50.0f);
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_EQ(harness.params().get<ParamId::width>().value(), 50.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::width>().value(), 50.0f);
 }
 
 TEST_F(EditorMacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
@@ -81,15 +81,15 @@ TEST_F(EditorMacroKnobs, ArrowKeysDoNothingOnceFocusMovedAway) {
     const ImVec2 corner = harness.item("canvas").min;
     harness.click({corner.x + 2.0f, corner.y + 2.0f});
     harness.tap_key(ImGuiKey_UpArrow);
-    EXPECT_EQ(harness.params().get<ParamId::width>().value(), 20.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::width>().value(), 20.0f);
 }
 
 TEST_F(EditorMacroKnobs, DoubleClickRestoresTheDefault) {
     harness.show_advanced();
-    harness.params().get<ParamId::gate>().set(-30.0f);
+    harness.params().get<core::ParamId::gate>().set(-30.0f);
     harness.frame();
     harness.double_click(harness.dial("Gate", k_small));
-    EXPECT_EQ(harness.params().get<ParamId::gate>().value(), -42.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::gate>().value(), -42.0f);
 }
 
 TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
@@ -97,7 +97,7 @@ TEST_F(EditorMacroKnobs, HarmonicsIsDrawnOnAFloatAndStoredRounded) {
     harness.take_edits();
     const ImVec2 dial = harness.dial("Harmonics", k_small);
     harness.drag(dial, {{dial.x, dial.y - 10.0f}});  // 24 + 1.33
-    EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), 25);
+    EXPECT_EQ(harness.params().get<core::ParamId::harmonics>().value(), 25);
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin harmonics", "set harmonics 0.7083", "end harmonics"}));
 }
@@ -115,7 +115,7 @@ TEST_F(EditorMacroKnobs, ASlowDragOfHarmonicsCrossesEachStepInTheFrameThatReache
     const std::vector<int32_t> expected = {24, 24, 24, 25, 25, 25, 25, 25, 25, 25, 25, 26};
     harness.show_advanced();
     for (const Case& c : cases) {
-        harness.params().get<ParamId::harmonics>().set(24);
+        harness.params().get<core::ParamId::harmonics>().set(24);
         harness.pause();
         harness.take_edits();
         harness.hold_shift(c.shift);
@@ -125,7 +125,7 @@ TEST_F(EditorMacroKnobs, ASlowDragOfHarmonicsCrossesEachStepInTheFrameThatReache
         for (std::size_t i = 1; i <= expected.size(); ++i) {
             harness.move_to({dial.x, dial.y - c.px_per_frame * static_cast<float>(i)});
             harness.frame();
-            counts.push_back(harness.params().get<ParamId::harmonics>().value());
+            counts.push_back(harness.params().get<core::ParamId::harmonics>().value());
         }
         harness.release();
         harness.frame();
@@ -149,7 +149,7 @@ TEST_F(EditorMacroKnobs, HarmonicsKeepsTheFractionOfADragAfterLosingFocus) {
         harness.pause();
         harness.click(elsewhere);
         harness.pause();
-        EXPECT_EQ(harness.params().get<ParamId::harmonics>().value(), i < 3 ? 24 : 25) << i;
+        EXPECT_EQ(harness.params().get<core::ParamId::harmonics>().value(), i < 3 ? 24 : 25) << i;
     }
 }
 
@@ -176,4 +176,4 @@ TEST_F(EditorMacroKnobs, MainShowsSixKnobsAndAdvancedNineWithTheSnapToggle) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

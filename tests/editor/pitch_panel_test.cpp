@@ -5,22 +5,22 @@
 #include "vorel/editor/pitch_panel.hpp"
 #include "vorel/link/vorel_params.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 class EditorPitchPanel : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }
     void fixed_note(int32_t note) {
-        harness.params().get<ParamId::source>().set(2);
-        harness.params().get<ParamId::note>().set(note);
+        harness.params().get<core::ParamId::source>().set(2);
+        harness.params().get<core::ParamId::note>().set(note);
         harness.frame();
     }
     void open_popup() {
         harness.click(harness.item("detail").centre());
         harness.pause();
     }
-    int32_t note() { return harness.params().get<ParamId::note>().value(); }
+    int32_t note() { return harness.params().get<core::ParamId::note>().value(); }
     void press_item(const char* name) {
         harness.click(harness.item(name).centre());
         harness.pause();
@@ -44,30 +44,31 @@ TEST_F(EditorPitchPanel, SourceLabelsSetTheSourceAndMidiHidesTheDetailButton) {
 
 TEST_F(EditorPitchPanel, DetailButtonTexts) {
     struct Case {
-        Source source;
-        Pitch pitch;
+        dsp::Source source;
+        dsp::Pitch pitch;
         bool played;
         const char* text;
     };
     const Case cases[] = {
-        {Source::Note, {false, Scale::Off, 29}, true, "F1"},
-        {Source::Note, {true, Scale::Major, 72}, false, "C5"},
-        {Source::Audio, {false, Scale::Major, 29}, true, "F MAJ"},
-        {Source::Audio, {false, Scale::Minor, 33}, false, "A MIN"},
-        {Source::Audio, {false, Scale::Root, 41}, false, "F ROOT"},
-        {Source::Audio, {true, Scale::Off, 29}, true, "BENDS"},
-        {Source::Audio, {false, Scale::Off, 29}, true, "PLAYED"},
-        {Source::Audio, {false, Scale::Off, 29}, false, "KEY OFF"},
+        {dsp::Source::Note, {false, dsp::Scale::Off, 29}, true, "F1"},
+        {dsp::Source::Note, {true, dsp::Scale::Major, 72}, false, "C5"},
+        {dsp::Source::Audio, {false, dsp::Scale::Major, 29}, true, "F MAJ"},
+        {dsp::Source::Audio, {false, dsp::Scale::Minor, 33}, false, "A MIN"},
+        {dsp::Source::Audio, {false, dsp::Scale::Root, 41}, false, "F ROOT"},
+        {dsp::Source::Audio, {true, dsp::Scale::Off, 29}, true, "BENDS"},
+        {dsp::Source::Audio, {false, dsp::Scale::Off, 29}, true, "PLAYED"},
+        {dsp::Source::Audio, {false, dsp::Scale::Off, 29}, false, "KEY OFF"},
     };
     for (const Case& c : cases) EXPECT_EQ(detail_text(c.source, c.pitch, c.played), c.text);
-    EXPECT_EQ(detail_text(Source::Audio, {false, Scale::Off, 29}, false, Detect::Sidechain), "SC KEY OFF");
-    EXPECT_EQ(detail_text(Source::Note, {false, Scale::Off, 29}, false, Detect::Sidechain), "SC F1");
+    EXPECT_EQ(detail_text(dsp::Source::Audio, {false, dsp::Scale::Off, 29}, false, core::Detect::Sidechain),
+              "SC KEY OFF");
+    EXPECT_EQ(detail_text(dsp::Source::Note, {false, dsp::Scale::Off, 29}, false, core::Detect::Sidechain), "SC F1");
 }
 
 TEST_F(EditorPitchPanel, ThePopupChoosesTheInputDetectionListensTo) {
     open_popup();
     press_item("SIDECHAIN");
-    EXPECT_EQ(harness.params().get<ParamId::detect>().value(), 1);
+    EXPECT_EQ(harness.params().get<core::ParamId::detect>().value(), 1);
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin detect", "set detect 1", "end detect"}));
 }
@@ -75,13 +76,13 @@ TEST_F(EditorPitchPanel, ThePopupChoosesTheInputDetectionListensTo) {
 // Left of the caption, while the engine reports detecting from a sidechain it does not get.
 TEST_F(EditorPitchPanel, SaysSoWhileNoSidechainIsConnected) {
     EXPECT_FALSE(harness.has_item("NO SIDECHAIN"));
-    EngineSnapshot missing;
+    core::EngineSnapshot missing;
     missing.sidechain_missing = true;
     harness.snapshots().publish(missing);
     harness.frame();
     ASSERT_TRUE(harness.has_item("NO SIDECHAIN"));
     EXPECT_LT(harness.item("NO SIDECHAIN").max.x, harness.item("AUDIO").min.x);
-    harness.snapshots().publish(EngineSnapshot{});
+    harness.snapshots().publish(core::EngineSnapshot{});
     harness.frame();
     EXPECT_FALSE(harness.has_item("NO SIDECHAIN"));
 }
@@ -93,7 +94,7 @@ TEST_F(EditorPitchPanel, OctaveButtonsStayBetweenC0AndC5) {
         press_item("octave up");
         EXPECT_EQ(note(), expected);
     }
-    harness.params().get<ParamId::note>().set(29);
+    harness.params().get<core::ParamId::note>().set(29);
     for (int32_t expected : {17, 17}) {
         press_item("octave down");
         EXPECT_EQ(note(), expected);
@@ -108,7 +109,7 @@ TEST_F(EditorPitchPanel, NoteGridKeepsTheOctaveAndTheRange) {
 
     const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     for (int32_t i = 0; i < 12; ++i) {
-        harness.params().get<ParamId::note>().set(12);
+        harness.params().get<core::ParamId::note>().set(12);
         harness.frame();
         press_item((std::string("note ") + names[i]).c_str());
         EXPECT_EQ(note(), 12 + i) << names[i];
@@ -131,12 +132,12 @@ TEST_F(EditorPitchPanel, KeyLockPopupShowsTheRootGridOnlyWithAScale) {
     EXPECT_TRUE(harness.has_item("OFF"));
     EXPECT_FALSE(harness.has_item("note F"));
     press_item("MAJOR");
-    EXPECT_EQ(harness.params().get<ParamId::scale>().value(), 2);
+    EXPECT_EQ(harness.params().get<core::ParamId::scale>().value(), 2);
     harness.frame();
     EXPECT_TRUE(harness.has_item("note F"));
     EXPECT_FALSE(harness.has_item("octave up"));
     press_item("Follow bends");
-    EXPECT_TRUE(harness.params().get<ParamId::bends>().value());
+    EXPECT_TRUE(harness.params().get<core::ParamId::bends>().value());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin scale", "set scale 0.6667", "end scale", "begin bends", "set bends 1",
                                         "end bends"}));
@@ -149,7 +150,7 @@ TEST_F(EditorPitchPanel, PlayedBassIsASwitchBelowFollowBends) {
     const ItemRect played = harness.item("Played bass");
     EXPECT_GE(played.min.y, bends.max.y);
     EXPECT_EQ(played.min.x, bends.min.x);
-    EXPECT_LE(played.max.y, static_cast<float>(k_min_editor_size.height));
+    EXPECT_LE(played.max.y, static_cast<float>(link::k_min_editor_size.height));
     EXPECT_LE(played.max.x, EditorHarness::k_window.x);  // the popup keeps inside the window
     press_item("Played bass");
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
@@ -163,7 +164,7 @@ TEST_F(EditorPitchPanel, ThePopupClosesOnEscapeAndOnAClickOutsideButNotInside) {
     EXPECT_TRUE(harness.has_item("OFF"));
     harness.tap_key(ImGuiKey_Escape);
     EXPECT_FALSE(harness.has_item("OFF"));
-    EXPECT_EQ(harness.params().get<ParamId::scale>().value(), 1);
+    EXPECT_EQ(harness.params().get<core::ParamId::scale>().value(), 1);
 
     open_popup();
     EXPECT_TRUE(harness.has_item("OFF"));
@@ -181,4 +182,4 @@ TEST_F(EditorPitchPanel, TheDetailButtonTogglesThePopup) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -17,7 +17,7 @@
 #include "vorel/editor/preset_bar.hpp"
 #include "vorel/presets/factory_presets.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ void write_file(const fs::path& path, const std::string& text) {
 }
 
 // The state document of the parameters and gains, for comparing two instances.
-std::string document(VorelParams& params) {
+std::string document(link::VorelParams& params) {
     auto all = params.all();
     return framework::write_state_document(framework::capture_state("", all, params.fields()));
 }
@@ -91,30 +91,30 @@ TEST_F(EditorPresetBar, LoadingFromTheMenuSetsWhatTheHostsLoadSets) {
         R"("tilt":{"f32":5.5},"mix":{"f32":30.0},"harmonics":{"i32":12}},"fields":{"vorel-gains":)"
         R"("[-3.5,2.25,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,)"
         R"(0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,-24.0]"}})";
-    for (const framework::FactoryPreset& factory : factory_presets()) {
+    for (const framework::FactoryPreset& factory : presets::factory_presets()) {
         const auto preset = framework::parse_preset_document(factory.text).preset.value();
-        VorelParams host;
-        for (VorelParams* params : {&host, &harness.params()}) {
+        link::VorelParams host;
+        for (link::VorelParams* params : {&host, &harness.params()}) {
             auto all = params->all();
             framework::apply_state(framework::parse_state_document(start).value(), all, params->fields());
         }
         auto all = host.all();
         const framework::PresetState resolved =
-            framework::resolve_preset(preset.state, all, host.fields(), k_preset_catalog.kept_unless_named);
+            framework::resolve_preset(preset.state, all, host.fields(), presets::k_preset_catalog.kept_unless_named);
         framework::apply_state(resolved.state.value(), all, host.fields());
 
         harness.frame();
         choose("bass", preset.info.name);
         EXPECT_EQ(document(harness.params()), document(host)) << preset.info.name;
         EXPECT_EQ(shown(), preset.info.name);
-        EXPECT_TRUE(harness.params().get<ParamId::bypass>().value()) << preset.info.name;
+        EXPECT_TRUE(harness.params().get<core::ParamId::bypass>().value()) << preset.info.name;
     }
 }
 
 TEST_F(EditorPresetBar, PreviousAndNextStepThroughFactoryThenUserPresetsAndWrap) {
     write_file(folder() / "b.vorelpreset", R"({"name":"b mine","params":{},"fields":{}})");
     write_file(folder() / "a.vorelpreset", R"({"name":"A mine","params":{"tilt":{"f32":1.0}},"fields":{}})");
-    const auto factory = factory_presets();
+    const auto factory = presets::factory_presets();
     const auto first = framework::parse_preset_document(factory.front().text).preset->info.name;
     const auto last = framework::parse_preset_document(factory.back().text).preset->info.name;
     EXPECT_EQ(shown(), "Init");
@@ -134,7 +134,7 @@ TEST_F(EditorPresetBar, PreviousAndNextStepThroughFactoryThenUserPresetsAndWrap)
         harness.pause();
         EXPECT_EQ(shown(), s.name) << s.button;
     }
-    EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), 1.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), 1.0f);
 }
 
 // "*" after an edit, gone after a load or a save; a preset load is one
@@ -144,22 +144,22 @@ TEST_F(EditorPresetBar, PreviousAndNextStepThroughFactoryThenUserPresetsAndWrap)
 TEST_F(EditorPresetBar, APresetTheHostLoadsBecomesTheCurrentOne) {
     choose("cut", "Hollow mids");
     const framework::Preset preset =
-        framework::parse_preset_document(factory_presets()[2].text).preset.value();  // the third in order
+        framework::parse_preset_document(presets::factory_presets()[2].text).preset.value();  // the third in order
     auto all = harness.params().all();
-    const framework::PresetState resolved =
-        framework::resolve_preset(preset.state, all, harness.params().fields(), k_preset_catalog.kept_unless_named);
+    const framework::PresetState resolved = framework::resolve_preset(preset.state, all, harness.params().fields(),
+                                                                      presets::k_preset_catalog.kept_unless_named);
     framework::apply_state(resolved.state.value(), all, harness.params().fields());
-    harness.host_preset() = {1, preset.info.name, factory_presets()[2].key, "",
-                             build_settings(harness.params(), harness.gains())};
+    harness.host_preset() = {1, preset.info.name, presets::factory_presets()[2].key, "",
+                             link::build_settings(harness.params(), harness.gains())};
     harness.frame();
     EXPECT_EQ(shown(), preset.info.name);
-    EXPECT_EQ(harness.state().presets.factory_key, factory_presets()[2].key);
+    EXPECT_EQ(harness.state().presets.factory_key, presets::factory_presets()[2].key);
 
     harness.click(harness.item("preset-next").centre());
     harness.pause();
-    EXPECT_EQ(shown(), framework::parse_preset_document(factory_presets()[3].text).preset->info.name);
+    EXPECT_EQ(shown(), framework::parse_preset_document(presets::factory_presets()[3].text).preset->info.name);
 
-    Settings mine = build_settings(harness.params(), harness.gains());
+    core::Settings mine = link::build_settings(harness.params(), harness.gains());
     mine.tilt = -3.0f;  // the host's load set Tilt; automation moved it on before the editor drew
     harness.host_preset() = {2, "Mine", "", (folder() / "Mine.vorelpreset").string(), mine};
     harness.frame();
@@ -185,7 +185,7 @@ TEST_F(EditorPresetBar, TheEditMarkComesWithAnEditAndGoesWithALoadOrASave) {
     EXPECT_EQ(shown(), "Hollow odd");
     EXPECT_TRUE(fs::exists(folder() / "Hollow odd.vorelpreset"));
 
-    harness.params().get<ParamId::bypass>().set(true);  // bypass is no part of the sound
+    harness.params().get<core::ParamId::bypass>().set(true);  // bypass is no part of the sound
     harness.frame();
     EXPECT_EQ(shown(), "Hollow odd");
 }
@@ -202,7 +202,7 @@ framework::Preset read_preset_file(const fs::path& path) {
 TEST_F(EditorPresetBar, UserPresetsAreSavedRenamedAndDeletedInTheUserFolder) {
     EXPECT_FALSE(fs::exists(folder()));
     choose("cut", "Hollow mids");
-    harness.params().get<ParamId::bypass>().set(true);
+    harness.params().get<core::ParamId::bypass>().set(true);
     save_as("My/bass: one");
     const fs::path first = folder() / "My_bass_ one.vorelpreset";
     ASSERT_TRUE(fs::exists(first));
@@ -210,7 +210,7 @@ TEST_F(EditorPresetBar, UserPresetsAreSavedRenamedAndDeletedInTheUserFolder) {
     EXPECT_EQ(saved.info.name, "My/bass: one");
     EXPECT_EQ(saved.info.tags, std::vector<std::string>{});
     EXPECT_EQ(saved.state.version, "0.4.0");
-    EXPECT_EQ(saved.state.params.size(), k_param_count - 1);  // all but bypass
+    EXPECT_EQ(saved.state.params.size(), core::k_param_count - 1);  // all but bypass
     for (const auto& [id, value] : saved.state.params) EXPECT_NE(id, "bypass");
     EXPECT_EQ(saved.state.fields.size(), 1u);
     EXPECT_EQ(saved.state.fields[0].first, "vorel-gains");
@@ -242,7 +242,7 @@ TEST_F(EditorPresetBar, UserPresetsAreSavedRenamedAndDeletedInTheUserFolder) {
     harness.pause();
     EXPECT_FALSE(fs::exists(folder() / "My_bass_ one2.vorelpreset"));
     EXPECT_EQ(shown(), "Init*");
-    EXPECT_TRUE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_TRUE(harness.params().get<core::ParamId::bypass>().value());
 }
 
 // Save acts as Save as for a factory preset; rename and delete are offered
@@ -265,7 +265,7 @@ TEST_F(EditorPresetBar, FactoryPresetsAreSavedAsUserPresetsAndNeverRenamedOrDele
 // A name whose file exists asks first: CANCEL goes back to the name, REPLACE overwrites.
 TEST_F(EditorPresetBar, SaveAsAsksBeforeReplacingAnotherFile) {
     write_file(folder() / "Mine.vorelpreset", R"({"name":"Mine","params":{},"fields":{}})");
-    harness.params().get<ParamId::tilt>().set(3.0f);
+    harness.params().get<core::ParamId::tilt>().set(3.0f);
     harness.frame();
     save_as("Mine");
     ASSERT_TRUE(harness.has_item("REPLACE"));
@@ -275,7 +275,7 @@ TEST_F(EditorPresetBar, SaveAsAsksBeforeReplacingAnotherFile) {
     harness.tap_key(ImGuiKey_Enter);
     command("REPLACE");
     harness.pause();
-    EXPECT_EQ(read_preset_file(folder() / "Mine.vorelpreset").state.params.size(), k_param_count - 1);
+    EXPECT_EQ(read_preset_file(folder() / "Mine.vorelpreset").state.params.size(), core::k_param_count - 1);
     EXPECT_EQ(shown(), "Mine");
 
     // Renaming onto another preset's file is refused with a message.
@@ -294,14 +294,14 @@ TEST_F(EditorPresetBar, SaveAsAsksBeforeReplacingAnotherFile) {
 // unchanged, no file written.
 TEST_F(EditorPresetBar, ASaveThatFailsShowsAMessageAndWritesNothing) {
     write_file(root_ / "data" / "Ostrel" / "Vorel", "a file where the folder should be");
-    harness.params().get<ParamId::tilt>().set(3.0f);
+    harness.params().get<core::ParamId::tilt>().set(3.0f);
     harness.frame();
     save_as("Lost");
     ASSERT_TRUE(harness.has_item("preset-message"));
     EXPECT_EQ(harness.state().presets.message, "Could not save \"Lost\": the preset folder cannot be written.");
     EXPECT_EQ(harness.state().hint, harness.state().presets.message);
     EXPECT_EQ(shown(), "Init*");
-    EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), 3.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), 3.0f);
     EXPECT_EQ(read_file(root_ / "data" / "Ostrel" / "Vorel"), "a file where the folder should be");
 }
 
@@ -310,7 +310,7 @@ TEST_F(EditorPresetBar, ASaveThatFailsShowsAMessageAndWritesNothing) {
 TEST_F(EditorPresetBar, ADamagedUserPresetShowsAMessageAndChangesNothing) {
     write_file(folder() / "broken.vorelpreset", R"({"name":"Broken","params":)");
     write_file(folder() / "wrong.vorelpreset", R"({"name":"Wrong kind","params":{"tilt":{"i32":3}},"fields":{}})");
-    harness.params().get<ParamId::mix>().set(40.0f);
+    harness.params().get<core::ParamId::mix>().set(40.0f);
     harness.frame();
     const std::string before = document(harness.params());
 
@@ -389,8 +389,8 @@ TEST_F(EditorPresetBar, TheHeaderFitsAtTheSmallestWindow) {
     constexpr float k_undo_room = 50.0f;  // the undo and redo buttons after the view toggle
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     ImGui::GetIO().DisplaySize = {960.0f, 610.0f};
-    harness.params().get<ParamId::detect>().set(1);  // "SC ..." and "NO SIDECHAIN" when none is connected
-    EngineSnapshot snapshot{};
+    harness.params().get<core::ParamId::detect>().set(1);  // "SC ..." and "NO SIDECHAIN" when none is connected
+    core::EngineSnapshot snapshot{};
     snapshot.sidechain_missing = true;
     harness.snapshots().publish(snapshot);
     struct Case {
@@ -404,11 +404,11 @@ TEST_F(EditorPresetBar, TheHeaderFitsAtTheSmallestWindow) {
     for (const bool advanced : {false, true}) {
         if (advanced) harness.show_advanced();
         for (const Case& c : cases) {
-            harness.params().get<ParamId::source>().set(c.source);
-            harness.params().get<ParamId::scale>().set(c.scale);
-            harness.params().get<ParamId::bends>().set(c.bends);
-            harness.params().get<ParamId::played>().set(c.played);
-            harness.params().get<ParamId::note>().set(61);  // C#: the widest names
+            harness.params().get<core::ParamId::source>().set(c.source);
+            harness.params().get<core::ParamId::scale>().set(c.scale);
+            harness.params().get<core::ParamId::bends>().set(c.bends);
+            harness.params().get<core::ParamId::played>().set(c.played);
+            harness.params().get<core::ParamId::note>().set(61);  // C#: the widest names
             harness.frame();
             const float bar_left = harness.item("preset-previous").min.x - spacing;
             const float bar_right = harness.item("preset-next").max.x;
@@ -428,4 +428,4 @@ TEST_F(EditorPresetBar, TheHeaderFitsAtTheSmallestWindow) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -12,7 +12,7 @@
 #include "vorel/presets/factory_presets.hpp"
 #include "vorel_fixture.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 // Bypass, the pitch choices, shaping values and gains all set away from their defaults.
@@ -45,11 +45,11 @@ std::string through_the_editor(const std::string& name) {
 
 TEST(EditorPresetThroughHost, EveryFactoryPresetLoadsTheStateTheHostsLoadGives) {
     setenv("XDG_DATA_HOME", EDITOR_TEST_DIR "/no_user_presets", 1);  // the menu lists none
-    for (const framework::FactoryPreset& factory : factory_presets()) {
+    for (const framework::FactoryPreset& factory : presets::factory_presets()) {
         const std::string name = framework::parse_preset_document(factory.text).preset.value().info.name;
         EXPECT_EQ(through_the_editor(name), through_the_host(factory.key)) << name;
     }
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -4,7 +4,7 @@
 
 #include "editor_harness.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 
 // A click on the preset's name, which opens (or closes) the menu.
 inline void open_preset_menu(EditorHarness& harness) {
@@ -28,4 +28,4 @@ inline void choose_factory_preset(EditorHarness& harness, const std::string& tag
     harness.pause();
 }
 
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

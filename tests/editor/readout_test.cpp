@@ -7,18 +7,18 @@
 #include "vorel/editor/note_readout.hpp"
 #include "vorel/editor/readout.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
-EngineSnapshot with_level(float db) {
-    EngineSnapshot s;
+core::EngineSnapshot with_level(float db) {
+    core::EngineSnapshot s;
     s.level_in.fill(db);
     s.level_out.fill(db);
     return s;
 }
 
 TEST(EditorLevelHold, AFallIsThreeDecibelsPerSnapshotAndARiseShowsAtOnce) {
-    EngineSnapshot readout = with_level(-10.0f);
+    core::EngineSnapshot readout = with_level(-10.0f);
     for (float shown : {-13.0f, -16.0f, -19.0f}) {
         take_snapshot(readout, with_level(-60.0f));
         EXPECT_EQ(readout.level_in[0], shown);
@@ -46,12 +46,12 @@ TEST(EditorLevelHold, EveryQueuedSnapshotStepsOnceAndTheNewestIsShown) {
     EditorHarness harness;
     harness.frame();
     EXPECT_EQ(harness.state().readout.level_in[0], -120.0f);
-    EngineSnapshot loud = with_level(-10.0f);
+    core::EngineSnapshot loud = with_level(-10.0f);
     harness.snapshots().publish(loud);
     harness.frame();
-    EngineSnapshot first = with_level(-60.0f);
+    core::EngineSnapshot first = with_level(-60.0f);
     first.frequency = 55.0f;
-    EngineSnapshot second = with_level(-60.0f);
+    core::EngineSnapshot second = with_level(-60.0f);
     second.frequency = 110.0f;
     harness.snapshots().publish(first);
     harness.snapshots().publish(second);
@@ -80,7 +80,7 @@ TEST(EditorNoteLines, EachStateOfTheReadout) {
         {45, 0.0f, false, {"\u2014", "no note yet", true}},
     };
     for (const Case& c : cases) {
-        EngineSnapshot s;
+        core::EngineSnapshot s;
         s.note = c.note;
         s.frequency = c.frequency;
         s.passing_through = c.passing_through;
@@ -93,29 +93,29 @@ TEST(EditorNoteLines, EachStateOfTheReadout) {
 
 TEST(EditorStatusLine, LookaheadAndWhereThePitchComesFrom) {
     struct Case {
-        Source source;
-        Pitch pitch;
+        dsp::Source source;
+        dsp::Pitch pitch;
         const char* line;
     };
     const Case cases[] = {
-        {Source::Audio, {}, "67 ms lookahead \u00B7 detecting pitch"},
-        {Source::Note, {false, Scale::Minor, 29}, "67 ms lookahead \u00B7 fixed on F1"},
-        {Source::Midi, {false, Scale::Major, 29}, "67 ms lookahead \u00B7 following MIDI"},
-        {Source::Audio, {false, Scale::Root, 41}, "67 ms lookahead \u00B7 detecting pitch, key F root only"},
-        {Source::Audio, {false, Scale::Minor, 33}, "67 ms lookahead \u00B7 detecting pitch, key A minor"},
-        {Source::Audio, {true, Scale::Major, 61}, "67 ms lookahead \u00B7 detecting pitch, key C# major"},
+        {dsp::Source::Audio, {}, "67 ms lookahead \u00B7 detecting pitch"},
+        {dsp::Source::Note, {false, dsp::Scale::Minor, 29}, "67 ms lookahead \u00B7 fixed on F1"},
+        {dsp::Source::Midi, {false, dsp::Scale::Major, 29}, "67 ms lookahead \u00B7 following MIDI"},
+        {dsp::Source::Audio, {false, dsp::Scale::Root, 41}, "67 ms lookahead \u00B7 detecting pitch, key F root only"},
+        {dsp::Source::Audio, {false, dsp::Scale::Minor, 33}, "67 ms lookahead \u00B7 detecting pitch, key A minor"},
+        {dsp::Source::Audio, {true, dsp::Scale::Major, 61}, "67 ms lookahead \u00B7 detecting pitch, key C# major"},
     };
-    EngineSnapshot readout;
+    core::EngineSnapshot readout;
     readout.latency = 3224;
     readout.sample_rate = 48000.0f;
     for (const Case& c : cases) {
-        Settings s;
+        core::Settings s;
         s.source = c.source;
         s.pitch = c.pitch;
         EXPECT_EQ(status_line(readout, s), c.line);
     }
-    EXPECT_EQ(status_line(EngineSnapshot{}, Settings{}), "0 ms lookahead \u00B7 detecting pitch");
+    EXPECT_EQ(status_line(core::EngineSnapshot{}, core::Settings{}), "0 ms lookahead \u00B7 detecting pitch");
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

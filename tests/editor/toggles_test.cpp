@@ -3,7 +3,7 @@
 
 #include "editor_harness.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 class EditorToggles : public ::testing::Test {
@@ -12,8 +12,8 @@ protected:
     EditorHarness harness;
 };
 
-Gains shape_of(float (*gain)(unsigned)) {
-    Gains g{};
+core::Gains shape_of(float (*gain)(unsigned)) {
+    core::Gains g{};
     for (unsigned n = 1; n <= g.size(); ++n) g[n - 1] = gain(n);
     return g;
 }
@@ -21,13 +21,13 @@ Gains shape_of(float (*gain)(unsigned)) {
 TEST_F(EditorToggles, EachShapeRewritesAllDrawnGains) {
     struct Case {
         const char* button;
-        Gains expected;
+        core::Gains expected;
     };
     const Case cases[] = {
         {"ODD ONLY", shape_of([](unsigned n) { return n % 2 == 1 ? 0.0f : -24.0f; })},
         {"EVEN ONLY", shape_of([](unsigned n) { return n % 2 == 1 && n > 1 ? -24.0f : 0.0f; })},
         {"HOLLOW", shape_of([](unsigned n) { return n >= 2 && n <= 4 ? -12.0f : 0.0f; })},
-        {"FLAT", Gains{}},
+        {"FLAT", core::Gains{}},
     };
     for (const Case& c : cases) {
         harness.pause();
@@ -40,7 +40,7 @@ TEST_F(EditorToggles, EachShapeRewritesAllDrawnGains) {
 TEST_F(EditorToggles, OddOnlyThenDoubleClickOnHarmonicTwo) {
     harness.click(harness.item("ODD ONLY").centre());
     harness.double_click(CanvasPlot(harness.item("canvas")).at(2, -12.0f));
-    const Gains g = harness.gains();
+    const core::Gains g = harness.gains();
     EXPECT_EQ(g[1], 0.0f);
     for (unsigned n = 4; n <= 32; n += 2) EXPECT_EQ(g[n - 1], -24.0f) << n;
     for (unsigned n = 1; n <= 31; n += 2) EXPECT_EQ(g[n - 1], 0.0f) << n;
@@ -56,7 +56,7 @@ TEST_F(EditorToggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
     harness.click(harness.item("BYPASS").centre());
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin bypass", "set bypass 1", "end bypass"}));
-    EXPECT_TRUE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_TRUE(harness.params().get<core::ParamId::bypass>().value());
 
     harness.click(harness.item("ADVANCED").centre());
     harness.move_to(harness.item("SNAP TO SEMITONE").centre());
@@ -70,7 +70,7 @@ TEST_F(EditorToggles, BypassAndSnapSendTheirWholeGestureInTheFrameOfTheClick) {
     harness.frame();
     EXPECT_EQ(describe(harness.take_edits(), harness.params()),
               (std::vector<std::string>{"begin snap", "set snap 0", "end snap"}));
-    EXPECT_FALSE(harness.params().get<ParamId::snap>().value());
+    EXPECT_FALSE(harness.params().get<core::ParamId::snap>().value());
 }
 
 TEST_F(EditorToggles, TheViewToggleSelectsOnlyOnAClickOnTheOtherView) {
@@ -88,4 +88,4 @@ TEST_F(EditorToggles, TheViewToggleSelectsOnlyOnAClickOnTheOtherView) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -11,7 +11,7 @@
 #include "preset_menu.hpp"
 #include "vorel/editor/edit_history.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 constexpr float k_big = 80.0f;
@@ -20,14 +20,14 @@ using Lines = std::vector<std::string>;
 
 // What the host and the engine see of the sound: every parameter and the drawn gains.
 struct Sound {
-    std::array<double, k_param_count> params{};
-    Gains gains{};
+    std::array<double, core::k_param_count> params{};
+    core::Gains gains{};
     friend bool operator==(const Sound&, const Sound&) = default;
 };
 
 Sound sound_of(EditorHarness& harness) {
     Sound sound;
-    for (std::size_t row = 0; row < k_param_count; ++row) sound.params[row] = harness.params().plain(row);
+    for (std::size_t row = 0; row < core::k_param_count; ++row) sound.params[row] = harness.params().plain(row);
     sound.gains = harness.gains();
     return sound;
 }
@@ -137,24 +137,24 @@ TEST_F(EditorUndo, UndoSendsAGestureToTheHost) {
 TEST_F(EditorUndo, KeysAndButtonsUndoAndRedo) {
     EXPECT_FALSE(history().can_undo());
     harness.click(harness.item("undo").centre());  // drawn disabled: nothing happens
-    EXPECT_FALSE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_FALSE(harness.params().get<core::ParamId::bypass>().value());
     harness.click(harness.item("BYPASS").centre());
     harness.pause();
     drag_knob("Tilt", -45.0f);
-    const float tilt = harness.params().get<ParamId::tilt>().value();
+    const float tilt = harness.params().get<core::ParamId::tilt>().value();
     ASSERT_NE(tilt, 0.0f);
     harness.close_window();
     harness.open_window();
     harness.frame();
 
     undo();
-    EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), 0.0f);
+    EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), 0.0f);
     harness.click(harness.item("undo").centre());
-    EXPECT_FALSE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_FALSE(harness.params().get<core::ParamId::bypass>().value());
     ctrl_key(ImGuiKey_Y);
-    EXPECT_TRUE(harness.params().get<ParamId::bypass>().value());
+    EXPECT_TRUE(harness.params().get<core::ParamId::bypass>().value());
     harness.click(harness.item("redo").centre());
-    EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), tilt);
+    EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), tilt);
     redo();  // nothing left to redo
     EXPECT_EQ(history().undo_steps(), 2u);
 
@@ -165,7 +165,7 @@ TEST_F(EditorUndo, KeysAndButtonsUndoAndRedo) {
     undo();
     harness.tap_key(ImGuiKey_Escape);
     harness.frame();
-    EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), tilt);
+    EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), tilt);
     EXPECT_EQ(history().undo_steps(), 2u);
 }
 
@@ -175,11 +175,11 @@ TEST_F(EditorUndo, TheHistoryIsBoundedAndANewEditDropsTheRedoBranch) {
     const std::size_t toggles = EditHistory::k_max_steps + 5;
     for (std::size_t i = 0; i < toggles; ++i) harness.click(harness.item("BYPASS").centre());
     EXPECT_EQ(history().undo_steps(), EditHistory::k_max_steps);
-    EXPECT_EQ(harness.params().get<ParamId::bypass>().value(), toggles % 2 == 1);
+    EXPECT_EQ(harness.params().get<core::ParamId::bypass>().value(), toggles % 2 == 1);
     for (std::size_t i = 0; i < EditHistory::k_max_steps + 3; ++i) undo();
     EXPECT_FALSE(history().can_undo());
     // Back to the sound after the oldest kept step's edit, not the first.
-    EXPECT_EQ(harness.params().get<ParamId::bypass>().value(), (toggles - EditHistory::k_max_steps) % 2 == 1);
+    EXPECT_EQ(harness.params().get<core::ParamId::bypass>().value(), (toggles - EditHistory::k_max_steps) % 2 == 1);
     EXPECT_EQ(history().redo_steps(), EditHistory::k_max_steps);
 
     redo();
@@ -193,32 +193,32 @@ TEST_F(EditorUndo, TheHistoryIsBoundedAndANewEditDropsTheRedoBranch) {
 TEST_F(EditorUndo, HostChangesBetweenStepsAreNotUndone) {
     struct Case {
         const char* name;
-        std::function<void(VorelParams&)> host;
+        std::function<void(link::VorelParams&)> host;
         float tilt_after_undo;
         float mix_after_undo;
     };
     const Case cases[] = {
-        {"nothing", [](VorelParams&) {}, 0.0f, 100.0f},
-        {"another value", [](VorelParams& p) { p.get<ParamId::mix>().set(40.0f); }, 0.0f, 40.0f},
-        {"the same value", [](VorelParams& p) { p.get<ParamId::tilt>().set(-3.0f); }, 0.0f, 100.0f},
+        {"nothing", [](link::VorelParams&) {}, 0.0f, 100.0f},
+        {"another value", [](link::VorelParams& p) { p.get<core::ParamId::mix>().set(40.0f); }, 0.0f, 40.0f},
+        {"the same value", [](link::VorelParams& p) { p.get<core::ParamId::tilt>().set(-3.0f); }, 0.0f, 100.0f},
     };
     for (const Case& c : cases) {
-        harness.params().get<ParamId::tilt>().set(0.0f);
-        harness.params().get<ParamId::mix>().set(100.0f);
+        harness.params().get<core::ParamId::tilt>().set(0.0f);
+        harness.params().get<core::ParamId::mix>().set(100.0f);
         harness.pause();
         drag_knob("Tilt", -45.0f);
         c.host(harness.params());  // automation, the host's own undo, a loaded state
         harness.frame();
         const std::size_t steps = history().undo_steps();
         undo();
-        EXPECT_EQ(harness.params().get<ParamId::tilt>().value(), c.tilt_after_undo) << c.name;
-        EXPECT_EQ(harness.params().get<ParamId::mix>().value(), c.mix_after_undo) << c.name;
+        EXPECT_EQ(harness.params().get<core::ParamId::tilt>().value(), c.tilt_after_undo) << c.name;
+        EXPECT_EQ(harness.params().get<core::ParamId::mix>().value(), c.mix_after_undo) << c.name;
         EXPECT_EQ(history().undo_steps(), steps - 1) << c.name;
     }
     // A host change alone is no step.
     const std::size_t steps = history().undo_steps();
-    harness.params().get<ParamId::gate>().set(-30.0f);
-    harness.params().gains_lock.write(Gains{1.0f});
+    harness.params().get<core::ParamId::gate>().set(-30.0f);
+    harness.params().gains_lock.write(core::Gains{1.0f});
     harness.pause();
     EXPECT_EQ(history().undo_steps(), steps);
 }
@@ -226,8 +226,8 @@ TEST_F(EditorUndo, HostChangesBetweenStepsAreNotUndone) {
 // The buttons follow the view toggle and leave the rest of the header where it
 // was, at the smallest window size with the widest pitch panel.
 TEST_F(EditorUndo, TheButtonsFitTheHeaderAtTheSmallestSize) {
-    ImGui::GetIO().DisplaySize = {static_cast<float>(k_min_editor_size.width),
-                                  static_cast<float>(k_min_editor_size.height)};
+    ImGui::GetIO().DisplaySize = {static_cast<float>(link::k_min_editor_size.width),
+                                  static_cast<float>(link::k_min_editor_size.height)};
     harness.frame();
     EXPECT_GT(harness.item("undo").min.x, harness.item("ADVANCED").max.x);
     EXPECT_GT(harness.item("redo").min.x, harness.item("undo").max.x);
@@ -238,14 +238,14 @@ TEST_F(EditorUndo, TheButtonsFitTheHeaderAtTheSmallestSize) {
         for (const int source : {0, 2}) {
             for (const int scale : {0, 2, 3}) {
                 for (int options = 0; options < 8; ++options) {
-                    VorelParams& p = harness.params();
-                    p.get<ParamId::source>().set(source);
-                    p.get<ParamId::scale>().set(scale);
-                    p.get<ParamId::note>().set(30);
-                    p.get<ParamId::bends>().set((options & 1) != 0);
-                    p.get<ParamId::played>().set((options & 2) != 0);
-                    p.get<ParamId::detect>().set((options & 4) != 0 ? 1 : 0);
-                    EngineSnapshot snapshot;
+                    link::VorelParams& p = harness.params();
+                    p.get<core::ParamId::source>().set(source);
+                    p.get<core::ParamId::scale>().set(scale);
+                    p.get<core::ParamId::note>().set(30);
+                    p.get<core::ParamId::bends>().set((options & 1) != 0);
+                    p.get<core::ParamId::played>().set((options & 2) != 0);
+                    p.get<core::ParamId::detect>().set((options & 4) != 0 ? 1 : 0);
+                    core::EngineSnapshot snapshot;
                     snapshot.sidechain_missing = (options & 4) != 0;
                     harness.snapshots().publish(snapshot);
                     harness.frame();
@@ -263,4 +263,4 @@ TEST_F(EditorUndo, TheButtonsFitTheHeaderAtTheSmallestSize) {
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -6,28 +6,28 @@
 #include "editor_harness.hpp"
 #include "vorel/editor/write_back.hpp"
 
-namespace vorel::test {
+namespace vorel::editor::test {
 namespace {
 
 class EditorWriteBack : public ::testing::Test {
 protected:
-    std::vector<std::string> run(const Settings& after, bool pointer_down) {
+    std::vector<std::string> run(const core::Settings& after, bool pointer_down) {
         write_back(before, after, pointer_down, open, params, setter);
         std::vector<ParamEdit> edits;
         while (const auto edit = setter.take()) edits.push_back(*edit);
         return describe(edits, params);
     }
 
-    VorelParams params;
+    link::VorelParams params;
     framework::ParamSetter setter{nullptr};
-    Settings before;
+    core::Settings before;
     OpenGestures open{};
 };
 
 using Lines = std::vector<std::string>;
 
 TEST_F(EditorWriteBack, AContinuousEditWhileThePointerIsDownKeepsItsGestureOpenUntilRelease) {
-    Settings after = before;
+    core::Settings after = before;
     after.tilt = 6.0f;
     EXPECT_EQ(run(after, true), (Lines{"begin tilt", "set tilt 0.75"}));
     EXPECT_TRUE(open[0]);
@@ -39,7 +39,7 @@ TEST_F(EditorWriteBack, AContinuousEditWhileThePointerIsDownKeepsItsGestureOpenU
 }
 
 TEST_F(EditorWriteBack, AnEditWithoutThePointerIsACompleteGesture) {
-    Settings after = before;
+    core::Settings after = before;
     after.gate = -30.0f;
     EXPECT_EQ(run(after, false), (Lines{"begin gate", "set gate 0.75", "end gate"}));
     open[0] = true;  // left open by a drag that has just ended
@@ -49,7 +49,7 @@ TEST_F(EditorWriteBack, AnEditWithoutThePointerIsACompleteGesture) {
 }
 
 TEST_F(EditorWriteBack, SwitchesAndSteppedParametersAreSentAtOnceEvenWithThePointerDown) {
-    Settings after = before;
+    core::Settings after = before;
     after.snap = false;
     EXPECT_EQ(run(after, true), (Lines{"begin snap", "set snap 0", "end snap"}));
     after = before;
@@ -58,9 +58,9 @@ TEST_F(EditorWriteBack, SwitchesAndSteppedParametersAreSentAtOnceEvenWithThePoin
 }
 
 TEST_F(EditorWriteBack, EveryChangedFieldIsSentInTheFixedOrderWithItsNormalizedValue) {
-    Settings after = before;
-    after.pitch = {true, Scale::Root, 41};
-    after.source = Source::Note;
+    core::Settings after = before;
+    after.pitch = {true, dsp::Scale::Root, 41};
+    after.source = dsp::Source::Note;
     after.bypass = true;
     after.snap = false;
     after.harmonics = 16;
@@ -98,17 +98,17 @@ TEST_F(EditorWriteBack, AValueThatIsNotANumberCountsAsChanged) {
 }
 
 TEST_F(EditorWriteBack, GainsGoIntoTheLockOnlyWhenOneChanged) {
-    Gains elsewhere{};
+    core::Gains elsewhere{};
     elsewhere.fill(-3.0f);
     params.gains_lock.write(elsewhere);
     EXPECT_EQ(run(before, false), Lines{});
     EXPECT_EQ(params.gains_lock.read(), elsewhere);  // untouched
 
-    Settings after = before;
+    core::Settings after = before;
     after.gains[3] = -6.0f;
     EXPECT_EQ(run(after, true), Lines{});
     EXPECT_EQ(params.gains_lock.read(), after.gains);  // all 32 of the edited copy
 }
 
 }  // namespace
-}  // namespace vorel::test
+}  // namespace vorel::editor::test

@@ -37,7 +37,7 @@ TEST(VorelHost, InfoShowsDescriptorPortsLatencyAndParameters) {
         "48000 Hz: 3224 samples",
     };
     for (const char* line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    const std::string count = "parameters: " + std::to_string(vorel::k_param_count);
+    const std::string count = "parameters: " + std::to_string(vorel::core::k_param_count);
     EXPECT_NE(r.out.find(count), std::string::npos) << count << "\n" << r.out;
     // Parameter rows: CLAP id, name, and the default shown by the plug-in's own text.
     const std::vector<std::vector<std::string>> rows = {

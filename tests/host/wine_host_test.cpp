@@ -35,7 +35,7 @@ TEST(WineHost, InfoListsThePlugIn) {
           "44100 Hz: 2961 samples", "0 dB/oct", "input 1: id 2 \"Sidechain\"", "output 0: id 1 \"Note Output\""}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
-    const std::string count = "parameters: " + std::to_string(vorel::k_param_count);
+    const std::string count = "parameters: " + std::to_string(vorel::core::k_param_count);
     EXPECT_NE(r.out.find(count), std::string::npos) << count << "\n" << r.out;
 }
 

@@ -4,25 +4,25 @@
 
 #include "vorel/link/vorel_params.hpp"
 
-namespace vorel {
+namespace vorel::link {
 namespace {
 
 TEST(BuildSettings, TakeTheCurrentValuesIncludingModulation) {
     VorelParams params;
-    params.get<ParamId::tilt>().set(3.5f);
-    params.get<ParamId::width>().set_modulation(0.5);  // 20 % -> 42.5 %
-    params.get<ParamId::harmonics>().set(11);
-    params.get<ParamId::snap>().set(false);
-    params.get<ParamId::bypass>().set_normalized(1.0);
-    params.get<ParamId::bends>().set(true);
-    params.get<ParamId::scale>().set(2);
-    params.get<ParamId::note>().set(40);
-    params.get<ParamId::source>().set(1);
-    Gains drawn{};
+    params.get<core::ParamId::tilt>().set(3.5f);
+    params.get<core::ParamId::width>().set_modulation(0.5);  // 20 % -> 42.5 %
+    params.get<core::ParamId::harmonics>().set(11);
+    params.get<core::ParamId::snap>().set(false);
+    params.get<core::ParamId::bypass>().set_normalized(1.0);
+    params.get<core::ParamId::bends>().set(true);
+    params.get<core::ParamId::scale>().set(2);
+    params.get<core::ParamId::note>().set(40);
+    params.get<core::ParamId::source>().set(1);
+    core::Gains drawn{};
     drawn[2] = -6.0f;
     params.gains_lock.write(drawn);
 
-    const Settings s = build_settings(params, Gains{});
+    const core::Settings s = build_settings(params, core::Gains{});
     EXPECT_EQ(s.gains, drawn);
     EXPECT_EQ(s.tilt, 3.5f);
     EXPECT_FLOAT_EQ(s.width, 42.5f);
@@ -31,9 +31,9 @@ TEST(BuildSettings, TakeTheCurrentValuesIncludingModulation) {
     EXPECT_FALSE(s.snap);
     EXPECT_TRUE(s.bypass);
     EXPECT_TRUE(s.pitch.bends);
-    EXPECT_EQ(s.pitch.scale, Scale::Major);
+    EXPECT_EQ(s.pitch.scale, dsp::Scale::Major);
     EXPECT_EQ(s.pitch.note, 40);
-    EXPECT_EQ(s.source, Source::Midi);
+    EXPECT_EQ(s.source, dsp::Source::Midi);
 }
 
 struct Loaded {
@@ -41,25 +41,25 @@ struct Loaded {
     int32_t scale;
     int32_t source;
     uint8_t pitch_note;
-    Scale pitch_scale;
-    Source pitch_source;
+    dsp::Scale pitch_scale;
+    dsp::Source pitch_source;
 };
 
 // A loaded state may hold values no control can set.
 TEST(BuildSettings, MapLoadedValuesOutsideTheirSets) {
     const Loaded cases[] = {
-        {5, 4, 3, 12, Scale::Off, Source::Audio},
-        {200, -1, -1, 72, Scale::Off, Source::Audio},
-        {-9, 3, 2, 12, Scale::Root, Source::Note},
+        {5, 4, 3, 12, dsp::Scale::Off, dsp::Source::Audio},
+        {200, -1, -1, 72, dsp::Scale::Off, dsp::Source::Audio},
+        {-9, 3, 2, 12, dsp::Scale::Root, dsp::Source::Note},
     };
     for (const Loaded& c : cases) {
         VorelParams params;
-        params.get<ParamId::note>().set(c.note);
-        params.get<ParamId::scale>().set(c.scale);
-        params.get<ParamId::source>().set(c.source);
-        params.get<ParamId::harmonics>().set(40);
-        params.get<ParamId::mix>().set(250.0f);
-        const Settings s = build_settings(params, Gains{});
+        params.get<core::ParamId::note>().set(c.note);
+        params.get<core::ParamId::scale>().set(c.scale);
+        params.get<core::ParamId::source>().set(c.source);
+        params.get<core::ParamId::harmonics>().set(40);
+        params.get<core::ParamId::mix>().set(250.0f);
+        const core::Settings s = build_settings(params, core::Gains{});
         EXPECT_EQ(s.pitch.note, c.pitch_note) << c.note;
         EXPECT_EQ(s.pitch.scale, c.pitch_scale) << c.scale;
         EXPECT_EQ(s.source, c.pitch_source) << c.source;
@@ -71,15 +71,15 @@ TEST(BuildSettings, MapLoadedValuesOutsideTheirSets) {
 // While the editor holds the write lock, a block keeps the previous gains.
 TEST(BuildSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
     VorelParams params;
-    Gains fallback{};
+    core::Gains fallback{};
     fallback.fill(1.0f);
-    Gains drawn{};
+    core::Gains drawn{};
     drawn[0] = -3.0f;
     {
         auto writer = params.gains_lock.writer();
         writer.gains() = drawn;
         EXPECT_EQ(build_settings(params, fallback).gains, fallback);
-        Gains out{};
+        core::Gains out{};
         EXPECT_FALSE(params.gains_lock.try_read(out));
     }
     EXPECT_EQ(build_settings(params, fallback).gains, drawn);
@@ -88,7 +88,7 @@ TEST(BuildSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
 // A writer left by an exception poisons the lock: readers no longer trust the set.
 TEST(BuildSettings, APoisonedLockGivesTheFallbackAndZeros) {
     VorelParams params;
-    Gains drawn{};
+    core::Gains drawn{};
     drawn.fill(-5.0f);
     params.gains_lock.write(drawn);
     try {
@@ -98,12 +98,12 @@ TEST(BuildSettings, APoisonedLockGivesTheFallbackAndZeros) {
     } catch (int) {
     }
     EXPECT_TRUE(params.gains_lock.poisoned());
-    Gains fallback{};
+    core::Gains fallback{};
     fallback.fill(1.0f);
     EXPECT_EQ(build_settings(params, fallback).gains, fallback);
-    EXPECT_EQ(params.gains_lock.read(), Gains{});
+    EXPECT_EQ(params.gains_lock.read(), core::Gains{});
     params.gains_lock.write(drawn);  // the lock itself was released
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::link

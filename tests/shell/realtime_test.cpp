@@ -206,7 +206,7 @@ TEST_F(PluginAbi, TheAudioThreadNeverWaitsWhileTheMainThreadWorks) {
 TEST(VorelPluginObjectRealtime, PublishingSnapshotsNeverWaitsForTheEditor) {
     test_host::NoEditorHost host;
     framework::ParamSetter setter{nullptr};
-    vorel::VorelPlugin object{framework::Services{setter, host}};
+    vorel::shell::VorelPlugin object{framework::Services{setter, host}};
     framework::InitContext context;
     auto activation = object.initialize({0, "Stereo", 2, "stereo"}, {48000.0f, 1, k_block}, context);
     ASSERT_NE(activation, nullptr);

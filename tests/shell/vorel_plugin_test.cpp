@@ -9,7 +9,7 @@
 #include "vorel/shell/vorel_plugin.hpp"
 #include "vorel/tools/event_lists.hpp"
 
-namespace vorel {
+namespace vorel::shell {
 namespace {
 
 constexpr framework::AudioLayout k_stereo{0, "Stereo", 2, "stereo"};
@@ -42,7 +42,7 @@ protected:
         return count;
     }
 
-    std::shared_ptr<SnapshotQueue> snapshots() { return plugin.editor_link().snapshots; }
+    std::shared_ptr<link::SnapshotQueue> snapshots() { return plugin.editor_link().snapshots; }
 
     test_host::NoEditorHost host;
     framework::ParamSetter setter{nullptr};
@@ -96,7 +96,7 @@ TEST_F(VorelPluginObject, WithoutAnEngineTheBlockPassesUntouched) {
 // A preset the host loaded reaches the editor's link with where it came from
 // and the values it set.
 TEST_F(VorelPluginObject, TellsTheEditorWhichPresetTheHostLoaded) {
-    const std::shared_ptr<HostPreset> loaded = plugin.editor_link().host_preset;
+    const std::shared_ptr<link::HostPreset> loaded = plugin.editor_link().host_preset;
     ASSERT_NE(loaded, nullptr);
     plugin.params()[0]->set_normalized(0.5);  // the first parameter, the pitch source: MIDI
     plugin.preset_loaded("Hollow mids", clap_abi::preset_location_plugin, "", "hollow-mids");
@@ -104,7 +104,7 @@ TEST_F(VorelPluginObject, TellsTheEditorWhichPresetTheHostLoaded) {
     EXPECT_EQ(loaded->name, "Hollow mids");
     EXPECT_EQ(loaded->factory_key, "hollow-mids");
     EXPECT_EQ(loaded->path, "");
-    EXPECT_EQ(loaded->sound.source, Source::Midi);
+    EXPECT_EQ(loaded->sound.source, dsp::Source::Midi);
 
     plugin.preset_loaded("Mine", clap_abi::preset_location_file, "/presets/Mine.vorelpreset", "");
     EXPECT_EQ(loaded->loads, 2u);
@@ -150,4 +150,4 @@ TEST_F(VorelPluginObject, DispatchesNoteEventsInOrder) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::shell

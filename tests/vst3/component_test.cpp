@@ -124,7 +124,7 @@ TEST(Vst3Factory, ListsVorelAsOneEqualizerClass) {
 }
 
 TEST_F(Vst3Component, FlagsBypassAndTheChoiceLists) {
-    ASSERT_EQ(controller->getParameterCount(), static_cast<int32_t>(vorel::k_param_count));
+    ASSERT_EQ(controller->getParameterCount(), static_cast<int32_t>(vorel::core::k_param_count));
     struct Expected {
         const char* title;
         int32_t steps;

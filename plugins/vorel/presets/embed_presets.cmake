@@ -17,11 +17,11 @@ file(WRITE ${OUTPUT}.tmp
   "// Generated at build time from the factory preset files.\n"
   "#include <cstddef>\n\n"
   "#include \"vorel/presets/factory_presets.hpp\"\n\n"
-  "namespace vorel {\n"
+  "namespace vorel::presets {\n"
   "namespace {\n"
   "${texts}"
   "}  // namespace\n\n"
   "extern const framework::FactoryPreset k_factory_presets[${index}];\n"
   "const framework::FactoryPreset k_factory_presets[${index}] = {\n${entries}};\n\n"
-  "}  // namespace vorel\n")
+  "}  // namespace vorel::presets\n")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})

@@ -67,7 +67,7 @@ void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 // Plays through every source: tone on and off, MIDI notes past the queue and
@@ -121,4 +121,4 @@ TEST(NoAllocation, TheWatchSeesAnAllocation) {
 }
 
 }  // namespace
-}  // namespace vorel
+}  // namespace vorel::core

@@ -28,7 +28,7 @@ int64_t read(const clap_istream_t* stream, void* buffer, uint64_t size) {
     return static_cast<int64_t>(count);
 }
 
-std::string saved(vorel::VorelParams& params) {
+std::string saved(vorel::link::VorelParams& params) {
     const auto list = params.all();
     const auto fields = params.fields();
     return framework::write_state_document(framework::capture_state("0.3.0", list, fields));
@@ -37,7 +37,7 @@ std::string saved(vorel::VorelParams& params) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    vorel::VorelParams params;
+    vorel::link::VorelParams params;
     for (framework::Param* param : params.all())
         (void)param->parse(std::string_view(reinterpret_cast<const char*>(data), size));
 
@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto list = params.all();
     const auto fields = params.fields();
     framework::apply_state(*state, list, fields);
-    (void)vorel::build_settings(params, vorel::Gains{});
+    (void)vorel::link::build_settings(params, vorel::core::Gains{});
 
     const std::string first = saved(params);
     const auto again = framework::parse_state_document(first);
     if (!again) std::abort();
-    vorel::VorelParams reloaded;
+    vorel::link::VorelParams reloaded;
     const auto reloaded_list = reloaded.all();
     const auto reloaded_fields = reloaded.fields();
     framework::apply_state(*again, reloaded_list, reloaded_fields);

@@ -2,10 +2,10 @@
 // and the host sees no gui extension.
 #include "vorel/editor/make_editor.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
-std::unique_ptr<framework::Editor> make_editor(EditorLink, framework::ParamSetter&, framework::EditorHost&) {
+std::unique_ptr<framework::Editor> make_editor(link::EditorLink, framework::ParamSetter&, framework::EditorHost&) {
     return nullptr;
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -20,7 +20,7 @@ constexpr float k_highest_note = 127.0f;
 // state until reset; it enters the engine as silence instead.
 float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
-dsp::FollowerSettings follower_settings(const Settings& s) {
+dsp::FollowerSettings follower_settings(const core::Settings& s) {
     dsp::FollowerSettings f;
     f.gate_db = s.gate;
     f.note = s.pitch.note;
@@ -50,7 +50,7 @@ dsp::Result<Engine> Engine::create(float sample_rate, unsigned channels) {
     Engine engine(sample_rate, channels);
     // The defaults are always valid. The flag is set again so that the host's
     // first settings also take effect at once.
-    static_cast<void>(engine.apply(Settings{}));
+    static_cast<void>(engine.apply(core::Settings{}));
     engine.first_apply_ = true;
     return engine;
 }
@@ -68,8 +68,8 @@ Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
 Engine::~Engine() = default;
 
-dsp::Status Engine::apply(const Settings& settings) {
-    if (auto status = validate(settings); !status) return status;
+dsp::Status Engine::apply(const core::Settings& settings) {
+    if (auto status = core::validate(settings); !status) return status;
     bank_.take(settings);
     output_.take(settings);
     if (std::exchange(first_apply_, false)) {
@@ -114,8 +114,8 @@ dsp::Frame Engine::render(dsp::Frame delayed, bool note_active, bool voiced) {
 
 float Engine::mono(dsp::Frame frame) const { return channels_ < 2 ? frame.left : (frame.left + frame.right) * 0.5f; }
 
-EngineSnapshot Engine::snapshot() const {
-    EngineSnapshot s;
+core::EngineSnapshot Engine::snapshot() const {
+    core::EngineSnapshot s;
     s.level_in = meter_in_.levels();
     s.level_out = meter_out_.levels();
     s.frequency = bank_.frequency();

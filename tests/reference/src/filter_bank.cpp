@@ -16,15 +16,15 @@ constexpr float k_gain_snap_db = 1e-4f;
 constexpr float k_highest_centre_share = 0.45f;  // of the sample rate
 
 // Multiple of F at each band's centre: harmonics 1..32, then 1.5..32.5.
-constexpr std::array<float, k_band_count> band_multiples() {
-    std::array<float, k_band_count> m{};
-    for (std::size_t j = 0; j < k_harmonic_count; ++j) {
+constexpr std::array<float, core::k_band_count> band_multiples() {
+    std::array<float, core::k_band_count> m{};
+    for (std::size_t j = 0; j < core::k_harmonic_count; ++j) {
         m[j] = static_cast<float>(j + 1);
-        m[k_harmonic_count + j] = static_cast<float>(j + 1) + 0.5f;
+        m[core::k_harmonic_count + j] = static_cast<float>(j + 1) + 0.5f;
     }
     return m;
 }
-constexpr std::array<float, k_band_count> k_multiples = band_multiples();
+constexpr std::array<float, core::k_band_count> k_multiples = band_multiples();
 
 }  // namespace
 
@@ -34,18 +34,18 @@ FilterBank::FilterBank(float sample_rate)
       gain_coefficient_(one_pole_coefficient(sample_rate / static_cast<float>(k_refresh_interval) *
                                              k_gain_time_constant_ms * 0.001f)) {}
 
-void FilterBank::take(const Settings& settings) {
+void FilterBank::take(const core::Settings& settings) {
     // A step of F is 95 % done after smooth ms: three time constants.
     const float retune_ms = settings.smooth / 3.0f;
     retune_coefficient_ = retune_ms <= 0.0f ? 1.0f : one_pole_coefficient(retune_ms * 0.001f * sample_rate_);
     snap_ = settings.snap;
     glides_ = settings.smooth > 0.0f;
     width_ = settings.width;
-    shaped_targets_ = target_gains(settings, false);
+    shaped_targets_ = core::target_gains(settings, false);
 }
 
 void FilterBank::settle_gains() {
-    for (std::size_t j = 0; j < k_band_count; ++j) gains_[j] = band_target(j);
+    for (std::size_t j = 0; j < core::k_band_count; ++j) gains_[j] = band_target(j);
 }
 
 void FilterBank::set_pitch(float note, bool glide) {
@@ -108,7 +108,7 @@ void FilterBank::reset() {
 
 void FilterBank::refresh(GainMove move) {
     running_count_ = 0;
-    for (std::size_t j = 0; j < k_band_count; ++j) {
+    for (std::size_t j = 0; j < core::k_band_count; ++j) {
         gains_[j] = moved_gain(gains_[j], band_target(j), move);
         if (!in_range(j)) {
             active_[j] = false;  // states kept, cleared when the band comes back

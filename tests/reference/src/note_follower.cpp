@@ -48,7 +48,7 @@ void NoteFollower::onset(const Detection& detection) {
     if (!uses_audio()) return;
     searching_ = false;
     misses_ = 0;
-    if (settings_.source == Source::Note) {
+    if (settings_.source == dsp::Source::Note) {
         retune_at_once(settings_.note);
     } else if (detection.status == DetectionStatus::Pitched) {
         retune_at_once(detection.value);
@@ -62,7 +62,7 @@ void NoteFollower::release() {
 }
 
 void NoteFollower::note_on(uint8_t note) {
-    if (settings_.source != Source::Midi) return;
+    if (settings_.source != dsp::Source::Midi) return;
     held_notes_.press(note);
     // A note pressed while another is held glides; the first of a phrase jumps.
     const bool legato = held_notes_.size() > 1;
@@ -71,7 +71,7 @@ void NoteFollower::note_on(uint8_t note) {
 }
 
 void NoteFollower::note_off(uint8_t note) {
-    if (settings_.source != Source::Midi) return;
+    if (settings_.source != dsp::Source::Midi) return;
     const HeldNotes::Released released = held_notes_.release(note);
     if (released == HeldNotes::Released::NotHeld) return;
     if (held_notes_.empty()) {
@@ -102,14 +102,14 @@ void NoteFollower::hop(const Detection& detection) {
     const bool pitched = detection.status == DetectionStatus::Pitched;
     if (searching_) {
         searching_ = false;
-        if (settings_.source == Source::Note) {
+        if (settings_.source == dsp::Source::Note) {
             retune_at_once(settings_.note);
         } else if (pitched) {
             retune_at_once(detection.value);
         } else {
             enter_unsure();
         }
-    } else if (settings_.source == Source::Note) {
+    } else if (settings_.source == dsp::Source::Note) {
         // The fixed note stays whatever is detected.
     } else if (unsure_) {
         if (pitched) retune_at_once(detection.value);

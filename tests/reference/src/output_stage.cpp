@@ -13,7 +13,7 @@ constexpr float k_time_constant_s = 0.01f;
 
 OutputStage::OutputStage(float sample_rate) : coefficient_(one_pole_coefficient(k_time_constant_s * sample_rate)) {}
 
-void OutputStage::take(const Settings& settings) {
+void OutputStage::take(const core::Settings& settings) {
     target_.mix = settings.mix * 0.01f;
     target_.gain = std::pow(10.0f, settings.output / 20.0f);
     target_.bypass = settings.bypass ? 1.0f : 0.0f;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 // Keeps the prewarped frequency finite and the tangent well away from its pole.
@@ -29,4 +29,4 @@ BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, 
     return c;
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -9,7 +9,7 @@
 #include "dsp/cpu.hpp"
 #include "dsp/vector_io.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 void CascadeLanes::set_coefficients(std::size_t band, const BandCoefficients& c) {
     for (std::size_t lane = channels * band; lane < channels * (band + 1); ++lane) {
@@ -340,4 +340,4 @@ CascadeKernel cascade_kernel() {
     return avx != nullptr ? avx : cascade_kernel_sse2();
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

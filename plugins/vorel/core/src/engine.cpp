@@ -12,7 +12,7 @@
 #include "dsp/saturating_cast.hpp"
 #include "dsp/vector_io.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 constexpr float k_lowest_sample_rate = 8000.0f;
@@ -265,4 +265,4 @@ uint32_t Engine::latency() const {
 float Engine::sample_rate() const { return sample_rate_; }
 unsigned Engine::channels() const { return static_cast<unsigned>(layout_); }
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -7,7 +7,7 @@
 #include "dsp/notes.hpp"
 #include "vorel/core/one_pole.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 // While gliding the coefficients follow F on every 16th frame; gains move once per refresh.
@@ -203,4 +203,4 @@ bool FilterBank::tune(std::size_t band) {
     return true;
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 // An effective harmonic gain may reach past the drawn range once the macros add up.
@@ -38,4 +38,4 @@ BandGains target_gains(const Settings& settings, bool passing_through) {
     return targets;
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

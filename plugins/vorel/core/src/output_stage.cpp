@@ -7,7 +7,7 @@
 #include "dsp/vector_io.hpp"
 #include "vorel/core/one_pole.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 constexpr float k_time_constant_s = 0.01f;
@@ -74,4 +74,4 @@ void OutputStage::blend_settled(const float* dry, const float* wet, float* out, 
     for (; i < samples; ++i) out[i] = b * dry[i] + trim * (dry_share * dry[i] + m * wet[i]);
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

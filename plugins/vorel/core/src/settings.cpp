@@ -7,7 +7,7 @@
 
 #include "vorel/core/parameters.hpp"
 
-namespace vorel {
+namespace vorel::core {
 namespace {
 
 // A value whose exponent bits are all ones (an infinity or NaN) is not finite.
@@ -70,4 +70,4 @@ bool identical(const Settings& a, const Settings& b) {
     return true;
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

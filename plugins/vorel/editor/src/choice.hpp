@@ -5,7 +5,7 @@
 #include "ui/text.hpp"
 #include "vorel/editor/item_rects.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 template <class T>
 void choice(const char* label, T& setting, T value, ui::TextStyle style, const char* tooltip, ItemRects& items) {
@@ -14,4 +14,4 @@ void choice(const char* label, T& setting, T value, ui::TextStyle style, const c
     ui::tooltip(tooltip);
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

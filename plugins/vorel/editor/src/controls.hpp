@@ -3,7 +3,7 @@
 // macro knobs, the shape buttons, snap to semitone and bypass.
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // The knobs in equal columns across the available width: six in the MAIN
 // view, nine in the ADVANCED view.
@@ -19,4 +19,4 @@ void snap_toggle(EditorFrame& frame);
 ImVec2 bypass_toggle_size();
 void bypass_toggle(EditorFrame& frame);
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -3,40 +3,40 @@
 #include <bit>
 #include <cstring>
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 // Sets the values `which` names in `to` from `from`.
-void copy_values(Settings& to, const Settings& from, const SoundChanges& which) {
+void copy_values(core::Settings& to, const core::Settings& from, const SoundChanges& which) {
     if (which.gains) to.gains = from.gains;
-    for (std::size_t row = 0; row < k_param_count; ++row) {
-        if (which.params[row]) k_params[row].field.write(to, k_params[row].field.read(from));
+    for (std::size_t row = 0; row < core::k_param_count; ++row) {
+        if (which.params[row]) core::k_params[row].field.write(to, core::k_params[row].field.read(from));
     }
 }
 
 std::string label(const SoundChanges& changed) {
     if (changed.params.none()) return "Drawn gains";
     if (changed.gains || changed.params.count() > 1) return "Several values";
-    for (std::size_t row = 0; row < k_param_count; ++row) {
-        if (changed.params[row]) return k_params[row].name;
+    for (std::size_t row = 0; row < core::k_param_count; ++row) {
+        if (changed.params[row]) return core::k_params[row].name;
     }
     return {};
 }
 
 }  // namespace
 
-SoundChanges sound_changes(const Settings& a, const Settings& b) {
+SoundChanges sound_changes(const core::Settings& a, const core::Settings& b) {
     SoundChanges changes;
     changes.gains = std::memcmp(a.gains.data(), b.gains.data(), sizeof a.gains) != 0;
-    for (std::size_t row = 0; row < k_param_count; ++row) {
-        changes.params[row] = !same_bits(k_params[row].field.read(a), k_params[row].field.read(b));
+    for (std::size_t row = 0; row < core::k_param_count; ++row) {
+        changes.params[row] = !same_bits(core::k_params[row].field.read(a), core::k_params[row].field.read(b));
     }
     return changes;
 }
 
-void EditHistory::follow(const Settings& before, const Settings& after, bool open) {
+void EditHistory::follow(const core::Settings& before, const core::Settings& after, bool open) {
     open_ = open;
     const SoundChanges frame = sound_changes(before, after);
     if (frame.any()) {
@@ -60,10 +60,10 @@ void EditHistory::follow(const Settings& before, const Settings& after, bool ope
     undoable_ = steps_.size();
 }
 
-Settings EditHistory::take_request(const Settings& current) {
+core::Settings EditHistory::take_request(const core::Settings& current) {
     const Move move = requested_;
     requested_ = Move::None;
-    Settings result = current;
+    core::Settings result = current;
     if (edit_ || open_) return result;
     if (move == Move::Undo && can_undo()) {
         --undoable_;
@@ -79,4 +79,4 @@ std::string EditHistory::undo_label() const { return can_undo() ? label(steps_[u
 
 std::string EditHistory::redo_label() const { return can_redo() ? label(steps_[undoable_].changed) : ""; }
 
-}  // namespace vorel
+}  // namespace vorel::editor

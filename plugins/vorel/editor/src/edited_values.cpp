@@ -2,7 +2,7 @@
 
 #include "vorel/editor/write_back.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 // A kept value still stands when the parameter holds what the edit set.
@@ -12,27 +12,27 @@ bool still_held(const framework::Param& param, double normalized) {
 
 }  // namespace
 
-void EditedValues::apply(Settings& settings, const VorelParams& params, const OpenGestures& open) {
-    for (std::size_t row = 0; row < k_param_count; ++row) {
-        if (!continuous(k_params[row])) continue;
-        const std::size_t i = continuous_index(row);
+void EditedValues::apply(core::Settings& settings, const link::VorelParams& params, const OpenGestures& open) {
+    for (std::size_t row = 0; row < core::k_param_count; ++row) {
+        if (!core::continuous(core::k_params[row])) continue;
+        const std::size_t i = core::continuous_index(row);
         Kept& kept = continuous_[i];
         if (!kept.valid) continue;
         if (open[i] || still_held(params.at(row), kept.normalized)) {
-            k_params[row].field.write(settings, kept.value);
+            core::k_params[row].field.write(settings, kept.value);
         } else {
             kept.valid = false;
         }
     }
 }
 
-void EditedValues::keep(const Settings& before, const Settings& after, const VorelParams& params) {
-    for (std::size_t row = 0; row < k_param_count; ++row) {
-        if (!continuous(k_params[row])) continue;
-        const auto value = static_cast<float>(k_params[row].field.read(after));
-        if (!value_changed(static_cast<float>(k_params[row].field.read(before)), value)) continue;
-        continuous_[continuous_index(row)] = {value, params.at(row).unmodulated_normalized(), true};
+void EditedValues::keep(const core::Settings& before, const core::Settings& after, const link::VorelParams& params) {
+    for (std::size_t row = 0; row < core::k_param_count; ++row) {
+        if (!core::continuous(core::k_params[row])) continue;
+        const auto value = static_cast<float>(core::k_params[row].field.read(after));
+        if (!value_changed(static_cast<float>(core::k_params[row].field.read(before)), value)) continue;
+        continuous_[core::continuous_index(row)] = {value, params.at(row).unmodulated_normalized(), true};
     }
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

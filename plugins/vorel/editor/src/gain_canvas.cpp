@@ -13,13 +13,13 @@
 #include "ui/text.hpp"
 #include "vorel/core/gain_law.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
-constexpr float k_range_db = k_highest_gain - k_lowest_gain;  // the plot spans the range of a drawn gain
-constexpr float k_zero_snap_db = 0.4f;                        // a drawn value this close to 0 dB becomes 0
-constexpr float k_fine_share = 0.15f;                         // Shift-drag: of the plot's scale per plot height
-constexpr int k_columns = static_cast<int>(k_harmonic_count);
+constexpr float k_range_db = core::k_highest_gain - core::k_lowest_gain;  // the plot spans the range of a drawn gain
+constexpr float k_zero_snap_db = 0.4f;                                    // a drawn value this close to 0 dB becomes 0
+constexpr float k_fine_share = 0.15f;  // Shift-drag: of the plot's scale per plot height
+constexpr int k_columns = static_cast<int>(core::k_harmonic_count);
 constexpr float k_grid_db[] = {12.0f, 6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f};
 
 constexpr ui::TextStyle k_frequency_text = ui::regular(9.0f);
@@ -48,7 +48,7 @@ struct Geometry {
     float span_right(int i) const { return column_left(i) + 0.82f * column_width; }
     float centre(int i) const { return column_left(i) + 0.5f * column_width; }
     float y_of(float db) const {
-        return bottom - std::clamp((db - k_lowest_gain) / k_range_db, 0.0f, 1.0f) * (bottom - top);
+        return bottom - std::clamp((db - core::k_lowest_gain) / k_range_db, 0.0f, 1.0f) * (bottom - top);
     }
     float zero_y() const { return bottom - (2.0f / 3.0f) * (bottom - top); }
     float strip_base() const { return y1 - 6.0f; }
@@ -66,18 +66,18 @@ bool double_clicked_now() {
     return io.MouseReleased[ImGuiMouseButton_Left] && io.MouseClickedLastCount[ImGuiMouseButton_Left] >= 2;
 }
 
-void edit_fine(Gains& gains, int c, const Geometry& g) {
+void edit_fine(core::Gains& gains, int c, const Geometry& g) {
     const float dy = ImGui::GetIO().MouseDelta.y;
-    gains[c] =
-        std::clamp(gains[c] + (dy * (-k_range_db) / (g.bottom - g.top)) * k_fine_share, k_lowest_gain, k_highest_gain);
+    gains[c] = std::clamp(gains[c] + (dy * (-k_range_db) / (g.bottom - g.top)) * k_fine_share, core::k_lowest_gain,
+                          core::k_highest_gain);
 }
 
 // Draws the value under the pointer into column c and, when the pointer
 // skipped columns since the previous frame, a straight line across them.
-void edit_drawing(Gains& gains, std::optional<Stroke>& stroke, int c, float pointer_y, const Geometry& g) {
-    float v = (g.bottom - pointer_y) / (g.bottom - g.top) * k_range_db + k_lowest_gain;
+void edit_drawing(core::Gains& gains, std::optional<Stroke>& stroke, int c, float pointer_y, const Geometry& g) {
+    float v = (g.bottom - pointer_y) / (g.bottom - g.top) * k_range_db + core::k_lowest_gain;
     if (std::fabs(v) < k_zero_snap_db) v = 0.0f;
-    v = std::fmin(k_highest_gain, std::fmax(k_lowest_gain, v));
+    v = std::fmin(core::k_highest_gain, std::fmax(core::k_lowest_gain, v));
 
     const int a = stroke ? static_cast<int>(stroke->harmonic_index) : c;
     const float t = stroke ? stroke->gain : v;
@@ -155,13 +155,13 @@ void paint_drawn_bar(ImDrawList& painter, const Geometry& g, int i, float gain, 
 
 void paint_column(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, int i, bool highlighted,
                   ImVector<ImVec2>& effective_line) {
-    const Settings& s = frame.settings;
-    const EngineSnapshot& readout = frame.state.readout;
+    const core::Settings& s = frame.settings;
+    const core::EngineSnapshot& readout = frame.state.readout;
     const unsigned n = static_cast<unsigned>(i) + 1;
     const bool shaped = static_cast<unsigned>(i) < s.harmonics;
 
     paint_drawn_bar(painter, g, i, s.gains[i], shaped, highlighted);
-    if (shaped) effective_line.push_back({g.centre(i), g.y_of(effective_gain(s, n))});
+    if (shaped) effective_line.push_back({g.centre(i), g.y_of(core::effective_gain(s, n))});
 
     const ImU32 number_colour = highlighted ? ui::INK : shaped ? ui::MUTED : ui::FAINT;
     ui::paint_text(painter, {g.centre(i), g.bottom + 4.0f}, {ui::Align::Centre, ui::Align::Start}, std::to_string(n),
@@ -195,7 +195,7 @@ void paint(ImDrawList& painter, const Geometry& g, const EditorFrame& frame, std
     painter.AddRect({g.x0, g.y0}, {g.x1, g.y1}, ui::LINE, 2.0f, 0, 1.0f);
 }
 
-std::string hover_hint(const Settings& s, const EngineSnapshot& readout, int h) {
+std::string hover_hint(const core::Settings& s, const core::EngineSnapshot& readout, int h) {
     const unsigned n = static_cast<unsigned>(h) + 1;
     char at[32] = "";
     if (readout.frequency > 0.0f) {
@@ -205,7 +205,7 @@ std::string hover_hint(const Settings& s, const EngineSnapshot& readout, int h) 
     std::snprintf(text, sizeof text,
                   "Harmonic %u%s: drawn %+.1f dB, effective %+.1f dB. "
                   "Drag to draw, Shift-drag fine, double-click resets.",
-                  n, at, s.gains[h], effective_gain(s, n));
+                  n, at, s.gains[h], core::effective_gain(s, n));
     return text;
 }
 
@@ -224,4 +224,4 @@ void gain_canvas(EditorFrame& frame) {
     if (hovered) frame.state.hint = hover_hint(frame.settings, frame.state.readout, *hovered);
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

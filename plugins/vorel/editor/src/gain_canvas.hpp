@@ -4,11 +4,11 @@
 // some harmonic frequencies and the level bars of every harmonic.
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 inline constexpr float k_canvas_height = 330.0f;
 
 // Takes the available width; edits the frame's gains and stroke, sets the hint.
 void gain_canvas(EditorFrame& frame);
 
-}  // namespace vorel
+}  // namespace vorel::editor

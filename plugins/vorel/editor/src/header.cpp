@@ -15,7 +15,7 @@
 #include "vorel/editor/pitch_panel.hpp"
 #include "vorel/editor/preset_bar.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr float k_min_row_height = 18.0f;  // ImGui's frame-less interaction height
@@ -80,4 +80,4 @@ void header(EditorFrame& frame) {
     row.end();
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -3,8 +3,8 @@
 // right the bypass toggle and the pitch panel.
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 void header(EditorFrame& frame);
 
-}  // namespace vorel
+}  // namespace vorel::editor

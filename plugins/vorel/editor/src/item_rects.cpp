@@ -1,6 +1,6 @@
 #include "vorel/editor/item_rects.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 void ItemRects::note_last_item(std::string_view name) {
     const ItemRect rect{ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
@@ -20,4 +20,4 @@ std::optional<ItemRect> ItemRects::find(std::string_view name) const {
     return std::nullopt;
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

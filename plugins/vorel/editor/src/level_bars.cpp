@@ -4,7 +4,7 @@
 
 #include "ui/palette.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr float k_level_range_db = 72.0f;
@@ -28,4 +28,4 @@ void paint_level_bars(ImDrawList& painter, const LevelColumn& column, float inpu
     paint_bar(painter, column, column.span_left + k_output_offset * column.column_width, output_db, ui::ACCENT);
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -3,7 +3,7 @@
 // left of the column's bar span, output on the right.
 #include <imgui.h>
 
-namespace vorel {
+namespace vorel::editor {
 
 inline constexpr float k_level_strip_height = 62.0f;
 
@@ -19,4 +19,4 @@ float level_fill(float level_db);
 
 void paint_level_bars(ImDrawList& painter, const LevelColumn& column, float input_db, float output_db);
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -5,12 +5,12 @@
 #include "vorel/editor/vorel_editor.hpp"
 #include "window/embedded_editor.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
-std::unique_ptr<framework::Editor> make_editor(EditorLink link, framework::ParamSetter& setter,
+std::unique_ptr<framework::Editor> make_editor(link::EditorLink link, framework::ParamSetter& setter,
                                                framework::EditorHost& host) {
     framework::EditorSize& size = link.params->editor_size;
     return window::make_embedded_editor(size, host, std::make_unique<VorelEditor>(std::move(link), setter));
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

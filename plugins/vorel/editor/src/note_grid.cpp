@@ -7,7 +7,7 @@
 #include "ui/text.hpp"
 #include "vorel/editor/pitch_panel.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr int k_pitch_classes = 12;
@@ -18,7 +18,7 @@ constexpr const char* k_minus = "\u2212";
 constexpr const char* k_plus = "+";
 constexpr int k_octave = 12;
 
-void pitch_class_rows(Pitch& pitch, ItemRects& items) {
+void pitch_class_rows(dsp::Pitch& pitch, ItemRects& items) {
     const int pc = pitch.note % k_pitch_classes;
     const int base = pitch.note - pc;
     for (int i = 0; i < k_pitch_classes; ++i) {
@@ -32,7 +32,7 @@ void pitch_class_rows(Pitch& pitch, ItemRects& items) {
     }
 }
 
-void octave_row(Pitch& pitch, ItemRects& items) {
+void octave_row(dsp::Pitch& pitch, ItemRects& items) {
     const float height = std::max({ui::framed_size(k_minus, ui::BODY).y, ui::BODY.size, k_caption.size});
     ui::Row row(height);
     const char* caption = "OCTAVE";
@@ -63,9 +63,9 @@ void octave_row(Pitch& pitch, ItemRects& items) {
 
 }  // namespace
 
-void note_grid(Pitch& pitch, bool octaves, ItemRects& items) {
+void note_grid(dsp::Pitch& pitch, bool octaves, ItemRects& items) {
     pitch_class_rows(pitch, items);
     if (octaves) octave_row(pitch, items);
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

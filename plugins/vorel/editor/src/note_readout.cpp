@@ -8,7 +8,7 @@
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr const char* k_em_dash = "\u2014";
@@ -21,30 +21,30 @@ std::string hertz(const char* prefix, float hz) {
     return text;
 }
 
-const char* scale_words(Scale scale) {
+const char* scale_words(dsp::Scale scale) {
     switch (scale) {
-        case Scale::Minor: return "minor";
-        case Scale::Major: return "major";
-        case Scale::Root: return "root only";
-        case Scale::Off: break;
+        case dsp::Scale::Minor: return "minor";
+        case dsp::Scale::Major: return "major";
+        case dsp::Scale::Root: return "root only";
+        case dsp::Scale::Off: break;
     }
     return "";
 }
 
-std::string mode_text(const Settings& s) {
+std::string mode_text(const core::Settings& s) {
     switch (s.source) {
-        case Source::Midi: return "following MIDI";
-        case Source::Note: return "fixed on " + dsp::note_name(s.pitch.note);
-        case Source::Audio: break;
+        case dsp::Source::Midi: return "following MIDI";
+        case dsp::Source::Note: return "fixed on " + dsp::note_name(s.pitch.note);
+        case dsp::Source::Audio: break;
     }
-    if (s.pitch.scale == Scale::Off) return "detecting pitch";
+    if (s.pitch.scale == dsp::Scale::Off) return "detecting pitch";
     return std::string("detecting pitch, key ") + dsp::pitch_class_name(s.pitch.note % 12) + " " +
            scale_words(s.pitch.scale);
 }
 
 }  // namespace
 
-NoteLines note_lines(const EngineSnapshot& readout) {
+NoteLines note_lines(const core::EngineSnapshot& readout) {
     const bool has_note = readout.note.has_value();
     if (has_note && readout.frequency > 0.0f) {
         return {dsp::note_name(*readout.note), hertz("", readout.frequency), true};
@@ -54,7 +54,7 @@ NoteLines note_lines(const EngineSnapshot& readout) {
     return {k_em_dash, "no note yet", has_note};
 }
 
-std::string status_line(const EngineSnapshot& readout, const Settings& settings) {
+std::string status_line(const core::EngineSnapshot& readout, const core::Settings& settings) {
     char lookahead[48];
     const float ms = static_cast<float>(readout.latency) / readout.sample_rate * 1000.0f;
     std::snprintf(lookahead, sizeof lookahead, "%.0f ms lookahead \u00B7 ", ms);
@@ -71,4 +71,4 @@ void note_readout(EditorFrame& frame) {
     ui::add_space(14.0f);
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

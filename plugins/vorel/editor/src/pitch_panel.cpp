@@ -11,7 +11,7 @@
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr ui::TextStyle k_choice_text = ui::regular(13.0f);
@@ -29,45 +29,45 @@ struct Option {
 };
 
 // Added right to left: on screen they read AUDIO, MIDI, NOTE.
-constexpr Option<Source> k_sources[] = {
-    {"NOTE", Source::Note, "You set the note; the audio only starts and stops it. Nothing is detected."},
-    {"MIDI", Source::Midi,
+constexpr Option<dsp::Source> k_sources[] = {
+    {"NOTE", dsp::Source::Note, "You set the note; the audio only starts and stops it. Nothing is detected."},
+    {"MIDI", dsp::Source::Midi,
      "Notes from MIDI input. In FL, set the channel's MIDI output port and this effect's input port to the same number."},
-    {"AUDIO", Source::Audio,
+    {"AUDIO", dsp::Source::Audio,
      "Detect the pitch from the audio. When detection is unsure, tracked processing steps back instead of guessing."},
 };
 
 struct ScaleChoice {
     const char* label;
     const char* short_label;  // on the detail button
-    Scale scale;
+    dsp::Scale scale;
     const char* tooltip;
 };
 
 constexpr ScaleChoice k_scales[] = {
-    {"OFF", "KEY OFF", Scale::Off, "Any pitch, also between notes."},
-    {"MINOR", "MIN", Scale::Minor, "Only notes of the natural minor scale."},
-    {"MAJOR", "MAJ", Scale::Major, "Only notes of the major scale."},
-    {"ROOT ONLY", "ROOT", Scale::Root, "Only the root: detection picks the octave."},
+    {"OFF", "KEY OFF", dsp::Scale::Off, "Any pitch, also between notes."},
+    {"MINOR", "MIN", dsp::Scale::Minor, "Only notes of the natural minor scale."},
+    {"MAJOR", "MAJ", dsp::Scale::Major, "Only notes of the major scale."},
+    {"ROOT ONLY", "ROOT", dsp::Scale::Root, "Only the root: detection picks the octave."},
 };
 
-constexpr Option<Detect> k_detects[] = {
-    {"MAIN", Detect::Main, "Detect from the audio this effect equalises."},
-    {"SIDECHAIN", Detect::Sidechain,
+constexpr Option<core::Detect> k_detects[] = {
+    {"MAIN", core::Detect::Main, "Detect from the audio this effect equalises."},
+    {"SIDECHAIN", core::Detect::Sidechain,
      "Detect from the sidechain input, a clean sub or DI say, while the main input is equalised."},
 };
 
 constexpr const char* k_no_sidechain = "NO SIDECHAIN";
 
-const ScaleChoice& scale_choice(Scale scale) {
+const ScaleChoice& scale_choice(dsp::Scale scale) {
     for (const ScaleChoice& option : k_scales) {
         if (option.scale == scale) return option;
     }
     return k_scales[0];
 }
 
-void key_lock(Settings& settings, ItemRects& items) {
-    Pitch& pitch = settings.pitch;
+void key_lock(core::Settings& settings, ItemRects& items) {
+    dsp::Pitch& pitch = settings.pitch;
     ui::label("KEY LOCK", k_caption, ui::MUTED);
     bool first = true;
     for (const ScaleChoice& option : k_scales) {
@@ -75,7 +75,7 @@ void key_lock(Settings& settings, ItemRects& items) {
         first = false;
         choice(option.label, pitch.scale, option.scale, k_scale_text, option.tooltip, items);
     }
-    if (pitch.scale != Scale::Off) {
+    if (pitch.scale != dsp::Scale::Off) {
         ui::add_space(4.0f);
         ui::label("ROOT", k_caption, ui::MUTED);
         note_grid(pitch, false, items);
@@ -93,24 +93,24 @@ void key_lock(Settings& settings, ItemRects& items) {
         "Leave off for synths whose level pumps.");
 }
 
-void detect_choice(Detect& detect, ItemRects& items) {
+void detect_choice(core::Detect& detect, ItemRects& items) {
     ui::add_space(6.0f);
     ui::label("DETECT FROM", k_caption, ui::MUTED);
     bool first = true;
-    for (const Option<Detect>& option : k_detects) {
+    for (const Option<core::Detect>& option : k_detects) {
         if (!first) ImGui::SameLine();
         first = false;
         choice(option.label, detect, option.value, k_scale_text, option.tooltip, items);
     }
 }
 
-void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 button_max, bool close) {
+void detail_popup(EditorFrame& frame, dsp::Source source, ImVec2 button_min, ImVec2 button_max, bool close) {
     const float padding = ImGui::GetStyle().WindowPadding.x;
     const float min_width = std::max(k_popup_min_width + 2.0f * padding, button_max.x - button_min.x);
     const PopupBelow placed("pitch-detail-width", button_min, button_max, min_width);
     if (!ImGui::BeginPopup(k_popup)) return;
     placed.keep_width();
-    if (source == Source::Note) {
+    if (source == dsp::Source::Note) {
         note_grid(frame.settings.pitch, true, frame.items);
     } else {
         key_lock(frame.settings, frame.items);
@@ -120,14 +120,14 @@ void detail_popup(EditorFrame& frame, Source source, ImVec2 button_min, ImVec2 b
     ImGui::EndPopup();
 }
 
-void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
+void detail_button(EditorFrame& frame, ui::Row& row, dsp::Source source) {
     const std::string text = detail_text(source, frame.settings.pitch, frame.settings.played, frame.settings.detect);
     row.next_from_right(ui::framed_size(text.c_str(), k_choice_text));
     const bool open = ImGui::IsPopupOpen(k_popup);
     const bool clicked = ui::button((text + "###detail").c_str(), k_choice_text, ui::ACCENT);
     frame.items.note_last_item("detail");
-    ui::tooltip(source == Source::Note ? "The note this plugin follows. Nothing is detected: set the drop's root."
-                                       : "Key lock, Follow bends and Played bass for detection.");
+    ui::tooltip(source == dsp::Source::Note ? "The note this plugin follows. Nothing is detected: set the drop's root."
+                                            : "Key lock, Follow bends and Played bass for detection.");
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     if (clicked && !open) ImGui::OpenPopup(k_popup);
@@ -135,7 +135,7 @@ void detail_button(EditorFrame& frame, ui::Row& row, Source source) {
 }
 
 void source_choice(EditorFrame& frame, ui::Row& row) {
-    for (const Option<Source>& option : k_sources) {
+    for (const Option<dsp::Source>& option : k_sources) {
         row.next_from_right(ui::framed_size(option.label, k_choice_text));
         choice(option.label, frame.settings.source, option.value, k_choice_text, option.tooltip, frame.items);
     }
@@ -143,10 +143,10 @@ void source_choice(EditorFrame& frame, ui::Row& row) {
 
 }  // namespace
 
-std::string detail_text(Source source, const Pitch& pitch, bool played, Detect detect) {
-    const std::string input = detect == Detect::Sidechain ? "SC " : "";
-    if (source == Source::Note) return input + dsp::note_name(pitch.note);
-    if (pitch.scale != Scale::Off) {
+std::string detail_text(dsp::Source source, const dsp::Pitch& pitch, bool played, core::Detect detect) {
+    const std::string input = detect == core::Detect::Sidechain ? "SC " : "";
+    if (source == dsp::Source::Note) return input + dsp::note_name(pitch.note);
+    if (pitch.scale != dsp::Scale::Off) {
         return input + dsp::pitch_class_name(pitch.note % 12) + " " + scale_choice(pitch.scale).short_label;
     }
     if (pitch.bends) return input + "BENDS";
@@ -157,13 +157,13 @@ float pitch_panel_height() { return std::max(ui::framed_size("NOTE", k_choice_te
 
 void pitch_panel(EditorFrame& frame, ui::Row& row) {
     ImGui::PushID("pitch");
-    const Source source = frame.settings.source;
-    if (source != Source::Midi) detail_button(frame, row, source);
+    const dsp::Source source = frame.settings.source;
+    if (source != dsp::Source::Midi) detail_button(frame, row, source);
     source_choice(frame, row);
     const char* caption = "PITCH FROM";
     row.next_from_right(ui::text_size(caption, nullptr, k_caption));
     ui::label(caption, k_caption, ui::MUTED);
-    if (source != Source::Midi && frame.state.readout.sidechain_missing) {
+    if (source != dsp::Source::Midi && frame.state.readout.sidechain_missing) {
         row.next_from_right(ui::text_size(k_no_sidechain, nullptr, k_caption));
         ui::label(k_no_sidechain, k_caption, ui::ACCENT);
         frame.items.note_last_item(k_no_sidechain);
@@ -174,4 +174,4 @@ void pitch_panel(EditorFrame& frame, ui::Row& row) {
     ImGui::PopID();
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

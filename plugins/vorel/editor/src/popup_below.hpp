@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-namespace vorel {
+namespace vorel::editor {
 
 class PopupBelow {
 public:
@@ -29,4 +29,4 @@ private:
     ImGuiID width_key_;
 };
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -16,7 +16,7 @@
 #include "vorel/editor/preset_sound.hpp"
 #include "vorel/presets/factory_presets.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr ui::TextStyle k_bar_text = ui::regular(13.0f);
@@ -117,7 +117,7 @@ bool write_user_preset(EditorFrame& frame, framework::PresetInfo info, const std
 bool save(EditorFrame& frame) {
     PresetBarState& bar = frame.state.presets;
     const framework::PresetRead read =
-        framework::read_preset_at(k_preset_catalog, clap_abi::preset_location_file, bar.path.c_str(), nullptr);
+        framework::read_preset_at(presets::k_preset_catalog, clap_abi::preset_location_file, bar.path.c_str(), nullptr);
     framework::PresetInfo info = read.preset ? read.preset->info : framework::PresetInfo{};
     info.name = bar.name;
     return write_user_preset(frame, info, bar.path);
@@ -128,7 +128,7 @@ std::optional<std::string> path_for(PresetBarState& bar, const std::string& name
         bar.message = "Give the preset a name.";
         return std::nullopt;
     }
-    auto path = framework::user_preset_path(k_preset_catalog, framework::preset_file_name(name));
+    auto path = framework::user_preset_path(presets::k_preset_catalog, framework::preset_file_name(name));
     if (!path) bar.message = "There is no user folder to save presets in.";
     return path;
 }
@@ -161,7 +161,7 @@ bool rename_current(EditorFrame& frame) {
     auto path = path_for(bar, name);
     if (!path) return false;
     framework::PresetRead read =
-        framework::read_preset_at(k_preset_catalog, clap_abi::preset_location_file, bar.path.c_str(), nullptr);
+        framework::read_preset_at(presets::k_preset_catalog, clap_abi::preset_location_file, bar.path.c_str(), nullptr);
     if (!read.preset) {
         bar.message = read.error;
         return false;
@@ -198,7 +198,7 @@ bool delete_current(EditorFrame& frame) {
     bar.name.clear();
     bar.path.clear();
     bar.factory_key.clear();
-    bar.loaded = Settings{};
+    bar.loaded = core::Settings{};
     refresh(bar);
     return true;
 }
@@ -395,7 +395,7 @@ void hint_while_pointed_at(EditorFrame& frame, const char* hint) {
 
 }  // namespace
 
-std::string PresetBarState::shown_name(const Settings& sound) const {
+std::string PresetBarState::shown_name(const core::Settings& sound) const {
     const std::string shown = name.empty() ? k_no_preset_name : name;
     return same_sound(sound, loaded) ? shown : shown + k_edited_mark;
 }
@@ -446,4 +446,4 @@ void preset_bar(EditorFrame& frame, ui::Row& row) {
     ImGui::PopID();
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

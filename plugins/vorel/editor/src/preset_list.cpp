@@ -5,7 +5,7 @@
 #include "framework/preset_catalog.hpp"
 #include "vorel/presets/factory_presets.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 std::string folded(std::string_view text) {
@@ -25,13 +25,13 @@ bool before_in_menu(const PresetEntry& a, const PresetEntry& b) {
 
 std::vector<PresetEntry> read_preset_list() {
     std::vector<PresetEntry> entries;
-    for (const framework::FactoryPreset& factory : factory_presets()) {
+    for (const framework::FactoryPreset& factory : presets::factory_presets()) {
         const framework::PresetRead read = framework::parse_preset_document(factory.text);
         if (!read.preset) continue;  // the factory presets' own tests keep this from happening
         entries.push_back({read.preset->info.name, read.preset->info.tags, factory.key, {}, {}});
     }
     const std::size_t first_user = entries.size();
-    for (framework::UserPresetFile& file : framework::read_user_presets(k_preset_catalog)) {
+    for (framework::UserPresetFile& file : framework::read_user_presets(presets::k_preset_catalog)) {
         if (file.read.preset) {
             entries.push_back({file.read.preset->info.name, file.read.preset->info.tags, {}, file.path, {}});
         } else {
@@ -44,10 +44,11 @@ std::vector<PresetEntry> read_preset_list() {
 
 framework::PresetRead read_preset(const PresetEntry& entry) {
     if (entry.factory()) {
-        return framework::read_preset_at(k_preset_catalog, clap_abi::preset_location_plugin, nullptr,
+        return framework::read_preset_at(presets::k_preset_catalog, clap_abi::preset_location_plugin, nullptr,
                                          entry.factory_key.c_str());
     }
-    return framework::read_preset_at(k_preset_catalog, clap_abi::preset_location_file, entry.path.c_str(), nullptr);
+    return framework::read_preset_at(presets::k_preset_catalog, clap_abi::preset_location_file, entry.path.c_str(),
+                                     nullptr);
 }
 
 std::vector<std::string> preset_tags(std::span<const PresetEntry> entries, bool factory) {
@@ -75,4 +76,4 @@ std::optional<std::size_t> step_preset(std::span<const PresetEntry> entries, std
     return std::nullopt;
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -5,7 +5,7 @@
 
 #include <imgui_internal.h>
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr float k_grip_size = 12.0f;
@@ -39,4 +39,4 @@ std::optional<ui::LogicalSize> resize_grip(ImVec2 window_min, ImVec2 window_max,
     return ui::LogicalSize{side(wanted.x, k_min_window_size.width), side(wanted.y, k_min_window_size.height)};
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -2,7 +2,7 @@
 #include "ui/button.hpp"
 #include "ui/text.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr ui::TextStyle k_button_text = ui::regular(12.0f);
@@ -22,7 +22,7 @@ const Shape k_shapes[] = {
      "Cut harmonics 2\u20134: scooped, vocal growl body."},
 };
 
-void apply(const Shape& shape, Gains& gains) {
+void apply(const Shape& shape, core::Gains& gains) {
     for (unsigned n = 1; n <= gains.size(); ++n) gains[n - 1] = shape.gain(n);
 }
 
@@ -49,4 +49,4 @@ void shapes(EditorFrame& frame) {
     }
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

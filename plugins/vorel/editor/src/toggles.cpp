@@ -3,7 +3,7 @@
 #include "ui/layout.hpp"
 #include "ui/text.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr ui::TextStyle k_toggle_text = ui::regular(13.0f);
@@ -32,4 +32,4 @@ void bypass_toggle(EditorFrame& frame) {
     ui::tooltip("Crossfade to the delayed dry signal.");
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -11,7 +11,7 @@
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr ui::TextStyle k_button_text = ui::regular(12.0f);  // as the view toggle, for the height
@@ -82,4 +82,4 @@ void undo_buttons(EditorFrame& frame, ui::Row& row) {
     }
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

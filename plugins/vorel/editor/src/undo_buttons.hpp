@@ -5,10 +5,10 @@
 #include "ui/layout.hpp"
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // Added to the header's left group: one item 38 px wide (48 px with the
 // spacing before it).
 void undo_buttons(EditorFrame& frame, ui::Row& row);
 
-}  // namespace vorel
+}  // namespace vorel::editor

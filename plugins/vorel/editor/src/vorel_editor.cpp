@@ -11,7 +11,7 @@
 #include "vorel/editor/write_back.hpp"
 #include "window_layout.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 bool key_down(const ImGuiIO& io, ImGuiKey key) {
@@ -39,11 +39,12 @@ void history_keys(const ImGuiIO& io, EditHistory& history) {
 }
 
 // Compared bit for bit: a gain that is not a number is still the same gain.
-bool same_gains(const Gains& a, const Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+bool same_gains(const core::Gains& a, const core::Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
 
 }  // namespace
 
-VorelEditor::VorelEditor(EditorLink link, framework::ParamSetter& setter) : link_(std::move(link)), setter_(setter) {}
+VorelEditor::VorelEditor(link::EditorLink link, framework::ParamSetter& setter)
+    : link_(std::move(link)), setter_(setter) {}
 
 void VorelEditor::open(float scale) {
     ImGuiIO& io = ImGui::GetIO();
@@ -56,7 +57,7 @@ void VorelEditor::open(float scale) {
 
 void VorelEditor::name_host_preset() {
     if (!link_.host_preset || link_.host_preset->loads == host_loads_seen_) return;
-    const HostPreset& loaded = *link_.host_preset;
+    const link::HostPreset& loaded = *link_.host_preset;
     host_loads_seen_ = loaded.loads;
     PresetBarState& bar = state_.presets;
     bar.name = loaded.name;
@@ -71,11 +72,11 @@ ui::FrameRequest VorelEditor::run_frame() {
     ImGui::NewFrame();
     history_keys(ImGui::GetIO(), history_);
     drain_snapshots(*link_.snapshots, state_.readout);
-    VorelParams& params = *link_.params;
-    Settings before = build_settings(params, params.gains_lock.read());
+    link::VorelParams& params = *link_.params;
+    core::Settings before = link::build_settings(params, params.gains_lock.read());
     name_host_preset();
     edited_.apply(before, params, state_.open_gestures);
-    Settings after = before;
+    core::Settings after = before;
 
     items_.clear();
     EditorFrame frame{after, state_, items_, history_};
@@ -95,4 +96,4 @@ ui::FrameRequest VorelEditor::run_frame() {
     return {k_redraw_interval_ns, resize, state_edited};
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -16,7 +16,7 @@
 #include "ui/text.hpp"
 #include "vorel/editor/note_readout.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
 constexpr const char* k_window_name = "##vorel";
@@ -78,4 +78,4 @@ std::optional<ui::LogicalSize> lay_out_window(EditorFrame& frame) {
     return resize;
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

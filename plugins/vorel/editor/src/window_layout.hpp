@@ -6,9 +6,9 @@
 #include "ui/frame_client.hpp"
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // Builds the window for this frame; returns the size the resize grip asks for.
 std::optional<ui::LogicalSize> lay_out_window(EditorFrame& frame);
 
-}  // namespace vorel
+}  // namespace vorel::editor

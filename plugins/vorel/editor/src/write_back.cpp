@@ -2,21 +2,21 @@
 
 #include <cmath>
 
-namespace vorel {
+namespace vorel::editor {
 namespace {
 
-bool gains_changed(const Gains& before, const Gains& after) {
+bool gains_changed(const core::Gains& before, const core::Gains& after) {
     for (std::size_t k = 0; k < before.size(); ++k) {
         if (value_changed(before[k], after[k])) return true;
     }
     return false;
 }
 
-void write_continuous(std::size_t row, const Settings& before, const Settings& after, bool pointer_down,
-                      OpenGestures& open_gestures, VorelParams& params, framework::ParamSetter& setter) {
-    const SettingsField& field = k_params[row].field;
+void write_continuous(std::size_t row, const core::Settings& before, const core::Settings& after, bool pointer_down,
+                      OpenGestures& open_gestures, link::VorelParams& params, framework::ParamSetter& setter) {
+    const core::SettingsField& field = core::k_params[row].field;
     framework::Param& param = params.at(row);
-    bool& open = open_gestures[continuous_index(row)];
+    bool& open = open_gestures[core::continuous_index(row)];
     const auto value = static_cast<float>(field.read(after));
     if (value_changed(static_cast<float>(field.read(before)), value)) {
         if (!open) setter.begin_set(param);
@@ -30,9 +30,9 @@ void write_continuous(std::size_t row, const Settings& before, const Settings& a
 }
 
 // Stepped parameters and switches: begin, value and end at once.
-void write_stepped(std::size_t row, const Settings& before, const Settings& after, VorelParams& params,
-                   framework::ParamSetter& setter) {
-    const SettingsField& field = k_params[row].field;
+void write_stepped(std::size_t row, const core::Settings& before, const core::Settings& after,
+                   link::VorelParams& params, framework::ParamSetter& setter) {
+    const core::SettingsField& field = core::k_params[row].field;
     const double value = field.read(after);
     if (field.read(before) == value) return;
     framework::Param& param = params.at(row);
@@ -45,13 +45,13 @@ void write_stepped(std::size_t row, const Settings& before, const Settings& afte
 
 bool value_changed(float before, float after) { return before != after || std::isnan(before) || std::isnan(after); }
 
-void write_back(const Settings& before, const Settings& after, bool pointer_down, OpenGestures& open_gestures,
-                VorelParams& params, framework::ParamSetter& setter) {
+void write_back(const core::Settings& before, const core::Settings& after, bool pointer_down,
+                OpenGestures& open_gestures, link::VorelParams& params, framework::ParamSetter& setter) {
     if (gains_changed(before.gains, after.gains)) params.gains_lock.write(after.gains);
-    for (const ParamGroup group : {ParamGroup::Shaping, ParamGroup::Pitch}) {
-        for (std::size_t row = 0; row < k_param_count; ++row) {
-            if (k_params[row].group != group) continue;
-            if (continuous(k_params[row])) {
+    for (const core::ParamGroup group : {core::ParamGroup::Shaping, core::ParamGroup::Pitch}) {
+        for (std::size_t row = 0; row < core::k_param_count; ++row) {
+            if (core::k_params[row].group != group) continue;
+            if (core::continuous(core::k_params[row])) {
                 write_continuous(row, before, after, pointer_down, open_gestures, params, setter);
             } else {
                 write_stepped(row, before, after, params, setter);
@@ -60,4 +60,4 @@ void write_back(const Settings& before, const Settings& after, bool pointer_down
     }
 }
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -4,7 +4,7 @@
 
 #include "framework/backoff.hpp"
 
-namespace vorel {
+namespace vorel::link {
 namespace {
 
 // Waits with the framework's back-off, starting over once it is spent.
@@ -42,7 +42,7 @@ void GainsLock::lock() const {
 
 void GainsLock::unlock() const { word_.store(0, std::memory_order_release); }
 
-bool GainsLock::try_read(Gains& out) const {
+bool GainsLock::try_read(core::Gains& out) const {
     if (!try_lock_shared()) return false;
     const bool usable = !poisoned();
     if (usable) out = gains_;
@@ -50,9 +50,9 @@ bool GainsLock::try_read(Gains& out) const {
     return usable;
 }
 
-Gains GainsLock::read() const {
+core::Gains GainsLock::read() const {
     lock_shared();
-    const Gains gains = poisoned() ? Gains{} : gains_;
+    const core::Gains gains = poisoned() ? core::Gains{} : gains_;
     unlock_shared();
     return gains;
 }
@@ -64,4 +64,4 @@ GainsLock::Writer::~Writer() {
     lock_.unlock();
 }
 
-}  // namespace vorel
+}  // namespace vorel::link

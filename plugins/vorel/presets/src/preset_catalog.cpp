@@ -4,7 +4,7 @@
 #include "vorel/core/parameters.hpp"
 #include "vorel/presets/factory_presets.hpp"
 
-namespace vorel {
+namespace vorel::presets {
 
 extern const framework::FactoryPreset k_factory_presets[VOREL_FACTORY_PRESET_COUNT];
 
@@ -12,15 +12,15 @@ namespace {
 
 constexpr std::size_t k_pitch_param_count = [] {
     std::size_t count = 0;
-    for (const ParamSpec& p : k_params) count += p.group == ParamGroup::Pitch ? 1 : 0;
+    for (const core::ParamSpec& p : core::k_params) count += p.group == core::ParamGroup::Pitch ? 1 : 0;
     return count;
 }();
 
 constexpr std::array<const char*, k_pitch_param_count> k_pitch_param_ids = [] {
     std::array<const char*, k_pitch_param_count> ids{};
     std::size_t next = 0;
-    for (const ParamSpec& p : k_params) {
-        if (p.group == ParamGroup::Pitch) ids[next++] = p.id;
+    for (const core::ParamSpec& p : core::k_params) {
+        if (p.group == core::ParamGroup::Pitch) ids[next++] = p.id;
     }
     return ids;
 }();
@@ -38,4 +38,4 @@ constexpr framework::PresetCatalog k_preset_catalog{
     k_pitch_param_ids,
 };
 
-}  // namespace vorel
+}  // namespace vorel::presets

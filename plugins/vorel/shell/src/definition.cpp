@@ -5,7 +5,7 @@
 #include "vorel/shell/version.hpp"
 #include "vorel/shell/vorel_plugin.hpp"
 
-namespace vorel {
+namespace vorel::shell {
 namespace {
 
 constexpr const char* k_features[] = {"audio-effect", "equalizer", "stereo", "mono", nullptr};
@@ -41,7 +41,7 @@ constexpr framework::Definition k_definition{
     create_plugin,
     "Sidechain",
     "Note Output",
-    &k_preset_catalog,
+    &presets::k_preset_catalog,
 };
 
-}  // namespace vorel
+}  // namespace vorel::shell

@@ -3,4 +3,4 @@
 #include "framework/module.hpp"
 #include "vorel/shell/definition.hpp"
 
-extern "C" CLAP_ABI_EXPORT const clap_plugin_entry_t clap_entry = framework::Module<vorel::k_definition>::entry;
+extern "C" CLAP_ABI_EXPORT const clap_plugin_entry_t clap_entry = framework::Module<vorel::shell::k_definition>::entry;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorel {
+namespace vorel::shell {
 namespace {
 
 template <class T>
@@ -54,4 +54,4 @@ void HeldKeys::remove_at(std::size_t index) {
     --count_;
 }
 
-}  // namespace vorel
+}  // namespace vorel::shell

@@ -6,7 +6,7 @@
 #include "dsp/saturating_cast.hpp"
 #include "vorel/editor/make_editor.hpp"
 
-namespace vorel {
+namespace vorel::shell {
 namespace {
 
 constexpr float k_snapshots_per_second = 30.0f;
@@ -14,17 +14,17 @@ constexpr float k_snapshots_per_second = 30.0f;
 // One activation's engine, built and set up on the main thread, and what
 // commit hands the audio side with it.
 struct EngineActivation final : framework::Activation {
-    explicit EngineActivation(Engine built) : engine(std::move(built)) {}
+    explicit EngineActivation(core::Engine built) : engine(std::move(built)) {}
     void reset() override { engine.reset(); }
 
-    Engine engine;
-    Gains gains{};  // the gains the engine was set up with
+    core::Engine engine;
+    core::Gains gains{};  // the gains the engine was set up with
     uint64_t snapshot_interval = 0;
 };
 
 // Sends the followed note's changes on the note output; `first` is the frame
 // of the piece the engine's call starts at.
-class NoteSender final : public NoteListener {
+class NoteSender final : public core::NoteListener {
 public:
     NoteSender(const framework::NoteEvents& events, uint32_t first) : events_(events), first_(first) {}
     void note_changed(std::size_t frame, uint8_t note, bool on) override {
@@ -39,23 +39,23 @@ private:
 }  // namespace
 
 VorelPlugin::VorelPlugin(const framework::Services& services)
-    : params_(std::make_shared<VorelParams>()),
-      snapshots_(std::make_shared<SnapshotQueue>()),
+    : params_(std::make_shared<link::VorelParams>()),
+      snapshots_(std::make_shared<link::SnapshotQueue>()),
       param_list_(params_->all()),
       field_list_(params_->fields()) {
-    editor_ = make_editor(editor_link(), services.setter, services.editor_host);
+    editor_ = editor::make_editor(editor_link(), services.setter, services.editor_host);
 }
 
 VorelPlugin::~VorelPlugin() = default;
 
 void VorelPlugin::preset_loaded(std::string_view name, uint32_t location_kind, std::string_view location,
                                 std::string_view load_key) {
-    HostPreset& loaded = *host_preset_;
+    link::HostPreset& loaded = *host_preset_;
     ++loaded.loads;
     loaded.name = name;
     loaded.factory_key = location_kind == clap_abi::preset_location_plugin ? load_key : std::string_view{};
     loaded.path = location_kind == clap_abi::preset_location_file ? location : std::string_view{};
-    loaded.sound = build_settings(*params_, params_->gains_lock.read());
+    loaded.sound = link::build_settings(*params_, params_->gains_lock.read());
 }
 
 // The audio thread owns last_gains_, so the main thread waits for the drawn
@@ -63,10 +63,10 @@ void VorelPlugin::preset_loaded(std::string_view name, uint32_t location_kind, s
 std::unique_ptr<framework::Activation> VorelPlugin::initialize(const framework::AudioLayout& layout,
                                                                const framework::BufferConfig& buffer,
                                                                framework::InitContext& context) {
-    auto created = Engine::create(buffer.sample_rate, layout.channels);
+    auto created = core::Engine::create(buffer.sample_rate, layout.channels);
     if (!created) return nullptr;
     auto activation = std::make_unique<EngineActivation>(std::move(created).value());
-    const Settings settings = build_settings(*params_, params_->gains_lock.read());
+    const core::Settings settings = link::build_settings(*params_, params_->gains_lock.read());
     if (!activation->engine.apply(settings)) return nullptr;
     activation->gains = settings.gains;
     // Whole samples: truncated, below 0 and NaN give 0.
@@ -101,7 +101,7 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
     if (!engine_) return clap_abi::process_continue_if_not_quiet;
     if (block.channels.empty()) return clap_abi::process_continue;
 
-    const Settings settings = build_settings(*params_, last_gains_);
+    const core::Settings settings = link::build_settings(*params_, last_gains_);
     last_gains_ = settings.gains;
     (void)engine_->apply(settings);  // an invalid record leaves the previous one in force
 
@@ -157,4 +157,4 @@ void VorelPlugin::count_towards_snapshot(uint64_t frames) {
     samples_since_snapshot_ = 0;
 }
 
-}  // namespace vorel
+}  // namespace vorel::shell

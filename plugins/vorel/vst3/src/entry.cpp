@@ -5,7 +5,7 @@
 namespace {
 
 const framework::vst3::Definition k_vst3_definition{
-    vorel::k_definition,
+    vorel::shell::k_definition,
     *vst3_abi::parse_uid(VOREL_VST3_CLASS_ID),
     vst3_abi::k_sub_category_fx_eq,
 };

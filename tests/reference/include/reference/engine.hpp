@@ -33,7 +33,7 @@ public:
     ~Engine();
 
     // Validates and takes the record; on error the engine is unchanged.
-    dsp::Status apply(const Settings& settings);
+    dsp::Status apply(const core::Settings& settings);
     // Clears all audio history; the next apply takes effect at once.
     void reset();
     // Queue MIDI events stamped with the current frame count (note clamped to 127).
@@ -43,7 +43,7 @@ public:
     // channel. A non-finite input sample is taken as 0, so the output and the
     // tracker recover at once.
     dsp::Frame process(dsp::Frame input);
-    EngineSnapshot snapshot() const;
+    core::EngineSnapshot snapshot() const;
     // The lookahead L in samples.
     uint32_t latency() const;
 

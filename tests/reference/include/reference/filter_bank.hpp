@@ -20,7 +20,7 @@ public:
     explicit FilterBank(float sample_rate);
 
     // Takes snap, the retune time, the width and the shaped band targets.
-    void take(const Settings& settings);
+    void take(const core::Settings& settings);
     // The band gains jump to their targets instead of gliding there.
     void settle_gains();
 
@@ -69,7 +69,7 @@ private:
     bool snap_ = true;
     bool glides_ = true;  // smooth > 0
     float width_ = 20.0f;
-    BandGains shaped_targets_{};
+    core::BandGains shaped_targets_{};
 
     float target_frequency_ = 0.0f;
     float frequency_ = 0.0f;
@@ -80,13 +80,13 @@ private:
     bool sticky_pass_through_ = false;
     bool passing_through_ = false;
 
-    BandGains gains_{};
-    std::array<bool, k_band_count> active_{};
-    std::array<BandCoefficients, k_band_count> coefficients_{};
-    std::array<Tuning, k_band_count> tunings_{};
-    std::array<std::array<BandState, 2>, k_band_count> states_{};  // per band: left, right
+    core::BandGains gains_{};
+    std::array<bool, core::k_band_count> active_{};
+    std::array<BandCoefficients, core::k_band_count> coefficients_{};
+    std::array<Tuning, core::k_band_count> tunings_{};
+    std::array<std::array<BandState, 2>, core::k_band_count> states_{};  // per band: left, right
     // The active bands in band order, rebuilt at every refresh.
-    std::array<uint8_t, k_band_count> running_{};
+    std::array<uint8_t, core::k_band_count> running_{};
     std::size_t running_count_ = 0;
 };
 

@@ -52,7 +52,7 @@ public:
     void reset();
 
     // Gate and detections are used with every source but MIDI.
-    bool uses_audio() const { return settings_.source != Source::Midi; }
+    bool uses_audio() const { return settings_.source != dsp::Source::Midi; }
     // Gate events (ignored with the MIDI source); an onset brings the detection
     // of the window that starts with it.
     void onset(const Detection& detection);
@@ -72,7 +72,7 @@ public:
     bool note_active() const { return note_active_; }
     // The note can be relied on: always with MIDI and the fixed note, with
     // confidence for detected audio.
-    bool voiced() const { return note_active_ && (settings_.source != Source::Audio || confident_); }
+    bool voiced() const { return note_active_ && (settings_.source != dsp::Source::Audio || confident_); }
     bool unsure() const { return unsure_; }
     bool searching() const { return searching_; }
     bool confident() const { return confident_; }

@@ -17,7 +17,7 @@ class OutputStage {
 public:
     explicit OutputStage(float sample_rate);
 
-    void take(const Settings& settings);
+    void take(const core::Settings& settings);
     // The amounts jump to their targets.
     void settle() { current_ = target_; }
     // One smoother step of each amount.

@@ -59,7 +59,7 @@ public:
     // Read-only views.
     const NoteFollower& follower() const { return follower_; }
     const FollowerSettings& settings() const { return follower_.settings(); }
-    Source source() const { return follower_.settings().source; }
+    dsp::Source source() const { return follower_.settings().source; }
     bool note_active() const { return follower_.note_active(); }
     bool voiced() const { return follower_.voiced(); }
     bool confident() const { return follower_.confident(); }

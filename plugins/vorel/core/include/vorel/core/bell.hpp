@@ -2,7 +2,7 @@
 // One trapezoidal state-variable bell: its coefficients and its per-sample step.
 // The gain at the centre is exactly the requested dB; far from it, unity.
 
-namespace vorel {
+namespace vorel::core {
 
 struct BandCoefficients {
     // The state update.
@@ -33,4 +33,4 @@ inline float run_band(const BandCoefficients& c, BandState& state, float y) {
     return c.m0 * y + c.m1 * bp + c.m2 * lp;
 }
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -16,7 +16,7 @@
 #include "bell.hpp"
 #include "dsp/frame.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 inline constexpr std::size_t k_cascade_bands = 64;
 
@@ -60,4 +60,4 @@ CascadeKernel cascade_kernel_avx512();
 // it lets a CPU without AVX-512 test that scheme. Null without AVX.
 CascadeKernel cascade_kernel_avx_resident();
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -40,7 +40,7 @@
 #include "output_stage.hpp"
 #include "settings.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 // Told every change of the followed note as a MIDI note, in frame order, at
 // the frame whose output the bands retune on (`frame` counts from the first
@@ -135,4 +135,4 @@ private:
     std::vector<float> dry_mono_, out_mono_;
 };
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -7,7 +7,7 @@
 #include "dsp/meter.hpp"
 #include "settings.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 inline constexpr float k_level_floor_db = dsp::k_meter_floor_db;
 
@@ -29,4 +29,4 @@ private:
     }
 };
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -18,7 +18,7 @@
 #include "gain_law.hpp"
 #include "settings.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 class FilterBank {
 public:
@@ -113,4 +113,4 @@ private:
     CascadeLanes lanes_;
 };
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -6,7 +6,7 @@
 
 #include "settings.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 // A band on each harmonic, then one half-way above each.
 inline constexpr std::size_t k_band_count = 2 * k_harmonic_count;
@@ -18,4 +18,4 @@ float effective_gain(const Settings& settings, unsigned harmonic);
 // The 64 band targets in dB; all 0 while passing through.
 BandGains target_gains(const Settings& settings, bool passing_through);
 
-}  // namespace vorel
+}  // namespace vorel::core

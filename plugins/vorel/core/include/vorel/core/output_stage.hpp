@@ -7,7 +7,7 @@
 #include "dsp/frame.hpp"
 #include "settings.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 struct OutputAmounts {
     float mix = 1.0f;     // wet share, 0..1
@@ -43,4 +43,4 @@ private:
     bool settled_ = false;
 };
 
-}  // namespace vorel
+}  // namespace vorel::core

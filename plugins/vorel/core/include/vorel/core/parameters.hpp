@@ -21,7 +21,7 @@
 #include "framework/enum_variant.hpp"
 #include "vorel/core/settings.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 // The parameters in the order the host lists them (the CLAP parameter index).
 enum class ParamId : uint8_t {
@@ -223,4 +223,4 @@ static_assert(
     }(),
     "Settings{} holds every parameter's default");
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -9,7 +9,7 @@
 #include "dsp/notes.hpp"
 #include "dsp/result.hpp"
 
-namespace vorel {
+namespace vorel::core {
 
 using dsp::Pitch;
 using dsp::Scale;
@@ -52,4 +52,4 @@ dsp::Status validate(const Settings& settings);
 // other (+0 and -0 differ). Meant for valid records: NaNs may compare either way.
 bool identical(const Settings& a, const Settings& b);
 
-}  // namespace vorel
+}  // namespace vorel::core

@@ -32,19 +32,19 @@
 #include "vorel/core/parameters.hpp"
 #include "vorel/core/settings.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // Which values of Settings differ: the drawn gains (as one value) and the
 // parameters by row of k_params.
 struct SoundChanges {
     bool gains = false;
-    std::bitset<k_param_count> params;
+    std::bitset<core::k_param_count> params;
 
     bool any() const { return gains || params.any(); }
 };
 
 // Compared bit for bit, so a value that is not a number is still the same value.
-SoundChanges sound_changes(const Settings& a, const Settings& b);
+SoundChanges sound_changes(const core::Settings& a, const core::Settings& b);
 
 class EditHistory {
 public:
@@ -56,14 +56,14 @@ public:
     // while `open` (a pointer button is held) and becomes one step in the
     // first frame where it is not, unless it ends with every value back where
     // it started. (A value field changes its value once, when it is left.)
-    void follow(const Settings& before, const Settings& after, bool open);
+    void follow(const core::Settings& before, const core::Settings& after, bool open);
 
     // Asks for an undo or redo at the end of this frame (buttons, keys).
     void request(Move move) { requested_ = move; }
     // `current` after the requested move; `current` itself when nothing was
     // asked for, an edit is still open, or there is no step to move over.
     // Call after follow() in the same frame.
-    Settings take_request(const Settings& current);
+    core::Settings take_request(const core::Settings& current);
 
     bool can_undo() const { return undoable_ > 0; }
     bool can_redo() const { return undoable_ < steps_.size(); }
@@ -76,8 +76,8 @@ public:
 
 private:
     struct Step {
-        Settings before;
-        Settings after;
+        core::Settings before;
+        core::Settings after;
         SoundChanges changed;
     };
 
@@ -88,4 +88,4 @@ private:
     Move requested_ = Move::None;
 };
 
-}  // namespace vorel
+}  // namespace vorel::editor

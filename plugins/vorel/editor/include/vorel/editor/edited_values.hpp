@@ -12,16 +12,16 @@
 #include "vorel/editor/editor_state.hpp"
 #include "vorel/link/vorel_params.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 class EditedValues {
 public:
     // Puts the kept values into a frame's copy built from the parameters;
     // `open` tells the gestures still open from the frames before.
-    void apply(Settings& settings, const VorelParams& params, const OpenGestures& open);
+    void apply(core::Settings& settings, const link::VorelParams& params, const OpenGestures& open);
     // Keeps what a frame edited, after its write-back has set the parameters:
     // the copy before and after the widgets.
-    void keep(const Settings& before, const Settings& after, const VorelParams& params);
+    void keep(const core::Settings& before, const core::Settings& after, const link::VorelParams& params);
 
 private:
     struct Kept {
@@ -30,7 +30,7 @@ private:
         bool valid = false;
     };
 
-    std::array<Kept, k_continuous_param_count> continuous_{};
+    std::array<Kept, core::k_continuous_param_count> continuous_{};
 };
 
-}  // namespace vorel
+}  // namespace vorel::editor

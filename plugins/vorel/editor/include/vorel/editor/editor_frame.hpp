@@ -5,13 +5,13 @@
 #include "vorel/editor/editor_state.hpp"
 #include "vorel/editor/item_rects.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 struct EditorFrame {
-    Settings& settings;  // this frame's copy; the widgets edit only this
+    core::Settings& settings;  // this frame's copy; the widgets edit only this
     EditorState& state;
     ItemRects& items;
     EditHistory& history;  // the undo and redo buttons ask it for moves
 };
 
-}  // namespace vorel
+}  // namespace vorel::editor

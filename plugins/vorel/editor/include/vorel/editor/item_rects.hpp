@@ -9,7 +9,7 @@
 
 #include <imgui.h>
 
-namespace vorel {
+namespace vorel::editor {
 
 struct ItemRect {
     ImVec2 min;
@@ -32,4 +32,4 @@ private:
     std::vector<Named> items_;
 };
 
-}  // namespace vorel
+}  // namespace vorel::editor

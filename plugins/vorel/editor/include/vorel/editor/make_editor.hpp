@@ -7,10 +7,10 @@
 #include "framework/param_setter.hpp"
 #include "vorel/link/editor_link.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // The editor object of one plug-in instance. `setter` and `host` outlive the editor.
-std::unique_ptr<framework::Editor> make_editor(EditorLink link, framework::ParamSetter& setter,
+std::unique_ptr<framework::Editor> make_editor(link::EditorLink link, framework::ParamSetter& setter,
                                                framework::EditorHost& host);
 
-}  // namespace vorel
+}  // namespace vorel::editor

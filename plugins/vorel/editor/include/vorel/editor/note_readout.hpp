@@ -5,7 +5,7 @@
 
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 struct NoteLines {
     std::string big;  // the note name, "?" or an em dash
@@ -13,9 +13,9 @@ struct NoteLines {
     bool has_note;  // drawn in INK instead of FAINT
 };
 
-NoteLines note_lines(const EngineSnapshot& readout);
-std::string status_line(const EngineSnapshot& readout, const Settings& settings);
+NoteLines note_lines(const core::EngineSnapshot& readout);
+std::string status_line(const core::EngineSnapshot& readout, const core::Settings& settings);
 
 void note_readout(EditorFrame& frame);
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -8,12 +8,13 @@
 #include "ui/layout.hpp"
 #include "vorel/editor/editor_frame.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // The detail button's text: the fixed note, the key ("F MAJ"), "BENDS",
 // "PLAYED" (the played-bass rules) or "KEY OFF", after "SC " when detecting
 // from the sidechain.
-std::string detail_text(Source source, const Pitch& pitch, bool played, Detect detect = Detect::Main);
+std::string detail_text(dsp::Source source, const dsp::Pitch& pitch, bool played,
+                        core::Detect detect = core::Detect::Main);
 
 // Added to the header's right-hand group, so it lays out right to left.
 void pitch_panel(EditorFrame& frame, ui::Row& row);
@@ -23,6 +24,6 @@ float pitch_panel_height();
 
 // Two rows of pitch-class labels; with `octaves`, the octave row below.
 // Every edit keeps the note within 12..72.
-void note_grid(Pitch& pitch, bool octaves, ItemRects& items);
+void note_grid(dsp::Pitch& pitch, bool octaves, ItemRects& items);
 
-}  // namespace vorel
+}  // namespace vorel::editor

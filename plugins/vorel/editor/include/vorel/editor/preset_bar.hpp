@@ -17,7 +17,7 @@
 #include "vorel/core/settings.hpp"
 #include "vorel/editor/preset_list.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 struct EditorFrame;
 
@@ -35,7 +35,7 @@ struct PresetBarState {
     std::string name;                  // the current preset; empty: none ("Init")
     std::string factory_key;           // a factory preset's load key
     std::string path;                  // a user preset's file
-    Settings loaded{};                 // the sound as loaded or saved; the defaults for "Init"
+    core::Settings loaded{};           // the sound as loaded or saved; the defaults for "Init"
     std::vector<PresetEntry> entries;  // as read when the menu last opened or a file changed
     std::string message;               // the last failure, until the next action
     PresetMenuMode mode = PresetMenuMode::List;
@@ -44,11 +44,11 @@ struct PresetBarState {
     std::string overwrite_path;     // ConfirmOverwrite: the file Save as would replace
 
     // The name the bar shows: the preset's name or "Init", "*" after an edit.
-    std::string shown_name(const Settings& sound) const;
+    std::string shown_name(const core::Settings& sound) const;
     bool user_preset() const { return !path.empty(); }
 };
 
 // Lays the bar out as the next items of the header's left group.
 void preset_bar(EditorFrame& frame, ui::Row& row);
 
-}  // namespace vorel
+}  // namespace vorel::editor

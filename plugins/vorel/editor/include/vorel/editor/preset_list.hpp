@@ -11,7 +11,7 @@
 
 #include "framework/preset.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 struct PresetEntry {
     std::string name;  // a damaged file shows its file name
@@ -42,4 +42,4 @@ std::vector<std::string> preset_tags(std::span<const PresetEntry> entries, bool 
 std::optional<std::size_t> step_preset(std::span<const PresetEntry> entries, std::optional<std::size_t> current,
                                        int direction);
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -9,13 +9,13 @@
 #include "framework/preset.hpp"
 #include "vorel/core/settings.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // Every parameter but bypass, and the drawn gains, of `sound`.
-framework::PluginState preset_state(const Settings& sound);
+framework::PluginState preset_state(const core::Settings& sound);
 
 struct PresetSound {
-    std::optional<Settings> sound;
+    std::optional<core::Settings> sound;
     std::string error;  // why the preset was refused; empty when `sound` holds one
 };
 
@@ -23,9 +23,9 @@ struct PresetSound {
 // others of the sound back to their defaults, the pitch choices it does not
 // name and bypass kept) and its gains. Refused whole as the host's load
 // refuses it, with the preset's name before the reason.
-PresetSound load_preset_sound(const framework::Preset& preset, const Settings& current);
+PresetSound load_preset_sound(const framework::Preset& preset, const core::Settings& current);
 
 // Whether two sounds are the same: every parameter but bypass, and the gains, bit for bit.
-bool same_sound(const Settings& a, const Settings& b);
+bool same_sound(const core::Settings& a, const core::Settings& b);
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -5,7 +5,7 @@
 #include "vorel/core/engine_snapshot.hpp"
 #include "vorel/link/snapshot_queue.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 inline constexpr float k_level_fall_per_snapshot_db = 3.0f;
 
@@ -13,9 +13,9 @@ inline constexpr float k_level_fall_per_snapshot_db = 3.0f;
 float held_level(float shown, float received);
 
 // Copies `received` into `readout`, holding each of its 64 levels.
-void take_snapshot(EngineSnapshot& readout, const EngineSnapshot& received);
+void take_snapshot(core::EngineSnapshot& readout, const core::EngineSnapshot& received);
 
 // Takes every queued snapshot in order, each with its own fall step.
-void drain_snapshots(SnapshotQueue& queue, EngineSnapshot& readout);
+void drain_snapshots(link::SnapshotQueue& queue, core::EngineSnapshot& readout);
 
-}  // namespace vorel
+}  // namespace vorel::editor

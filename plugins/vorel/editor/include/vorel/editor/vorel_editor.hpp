@@ -12,14 +12,14 @@
 #include "vorel/editor/item_rects.hpp"
 #include "vorel/link/editor_link.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // Meters and readouts keep moving without input: at least 25 frames a second.
 inline constexpr uint64_t k_redraw_interval_ns = 40'000'000;
 
 class VorelEditor final : public ui::FrameClient {
 public:
-    VorelEditor(EditorLink link, framework::ParamSetter& setter);
+    VorelEditor(link::EditorLink link, framework::ParamSetter& setter);
 
     // Fonts, theme, and the toolkit's keyboard navigation (Tab, arrows,
     // Space or Enter to activate, Escape to leave).
@@ -37,7 +37,7 @@ public:
     // Where the last frame put each named control.
     const ItemRects& items() const { return items_; }
     // The values the last frame showed, its edits included.
-    const Settings& shown() const { return shown_; }
+    const core::Settings& shown() const { return shown_; }
     // The undo history of this plug-in instance; it outlives every window.
     const EditHistory& history() const { return history_; }
 
@@ -46,15 +46,15 @@ private:
     // current one, with the values it set as its sound.
     void name_host_preset();
 
-    EditorLink link_;
+    link::EditorLink link_;
     framework::ParamSetter& setter_;
     EditorState state_;
     ItemRects items_;
     EditedValues edited_;
     EditHistory history_;
-    Settings shown_{};
+    core::Settings shown_{};
     bool gains_edited_ = false;     // drawn gains changed since the last finished edit
     uint64_t host_loads_seen_ = 0;  // the host's preset loads the bar has named
 };
 
-}  // namespace vorel
+}  // namespace vorel::editor

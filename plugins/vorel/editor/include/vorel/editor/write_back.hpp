@@ -6,7 +6,7 @@
 #include "vorel/editor/editor_state.hpp"
 #include "vorel/link/vorel_params.hpp"
 
-namespace vorel {
+namespace vorel::editor {
 
 // Whether a frame changed a value; one that is not a number always counts as changed.
 bool value_changed(float before, float after);
@@ -18,7 +18,7 @@ bool value_changed(float before, float after);
 // frame without one. Stepped parameters and switches always get begin, value
 // and end at once.
 // The parameters take the new values at once (see framework::ParamSetter).
-void write_back(const Settings& before, const Settings& after, bool pointer_down, OpenGestures& open_gestures,
-                VorelParams& params, framework::ParamSetter& setter);
+void write_back(const core::Settings& before, const core::Settings& after, bool pointer_down,
+                OpenGestures& open_gestures, link::VorelParams& params, framework::ParamSetter& setter);
 
-}  // namespace vorel
+}  // namespace vorel::editor

@@ -8,7 +8,7 @@
 #include "snapshot_queue.hpp"
 #include "vorel_params.hpp"
 
-namespace vorel {
+namespace vorel::link {
 
 // The preset the host loaded last through the preset-load extension, which the
 // editor's preset bar then names. Main thread only (the editor's thread too).
@@ -17,7 +17,7 @@ struct HostPreset {
     std::string name;         // the preset's name
     std::string factory_key;  // a factory preset's load key, else empty
     std::string path;         // a user preset's file, else empty
-    Settings sound{};         // the values it set
+    core::Settings sound{};   // the values it set
 };
 
 struct EditorLink {
@@ -26,4 +26,4 @@ struct EditorLink {
     std::shared_ptr<HostPreset> host_preset;  // null: no host loads presets
 };
 
-}  // namespace vorel
+}  // namespace vorel::link

@@ -8,7 +8,7 @@
 
 #include "vorel/core/settings.hpp"
 
-namespace vorel {
+namespace vorel::link {
 
 class GainsLock {
 public:
@@ -18,11 +18,11 @@ public:
 
     // One attempt, never waiting: false when a writer holds the lock, the
     // reader count is at its limit, or the lock is poisoned.
-    bool try_read(Gains& out) const;
+    bool try_read(core::Gains& out) const;
     // Waits for a writer to finish; 32 x 0.0 when poisoned.
-    Gains read() const;
+    core::Gains read() const;
     // Waits for readers and writers to leave.
-    void write(const Gains& gains) { writer().gains() = gains; }
+    void write(const core::Gains& gains) { writer().gains() = gains; }
     bool poisoned() const { return poisoned_.load(std::memory_order_acquire); }
 
     // Holds the write lock while it lives; left by an exception, it poisons the lock.
@@ -32,7 +32,7 @@ public:
         ~Writer();
         Writer(const Writer&) = delete;
         Writer& operator=(const Writer&) = delete;
-        Gains& gains() { return lock_.gains_; }
+        core::Gains& gains() { return lock_.gains_; }
 
     private:
         GainsLock& lock_;
@@ -54,7 +54,7 @@ private:
 
     mutable std::atomic<uint32_t> word_{0};
     std::atomic<bool> poisoned_{false};
-    Gains gains_{};
+    core::Gains gains_{};
 };
 
-}  // namespace vorel
+}  // namespace vorel::link

@@ -8,19 +8,19 @@
 #include "framework/single_writer_ring.hpp"
 #include "vorel/core/engine_snapshot.hpp"
 
-namespace vorel {
+namespace vorel::link {
 
 class SnapshotQueue {
 public:
     static constexpr std::size_t k_capacity = 2;
 
     // Audio thread. A full queue drops its oldest record.
-    void publish(const EngineSnapshot& snapshot) { records_.publish(snapshot); }
+    void publish(const core::EngineSnapshot& snapshot) { records_.publish(snapshot); }
     // Editor. The oldest record, never a partly written one; nullopt when empty.
-    std::optional<EngineSnapshot> take() { return records_.take(); }
+    std::optional<core::EngineSnapshot> take() { return records_.take(); }
 
 private:
-    framework::SingleWriterRing<EngineSnapshot, k_capacity> records_;
+    framework::SingleWriterRing<core::EngineSnapshot, k_capacity> records_;
 };
 
-}  // namespace vorel
+}  // namespace vorel::link

@@ -15,7 +15,7 @@
 #include "vorel/core/parameters.hpp"
 #include "vorel/core/settings.hpp"
 
-namespace vorel {
+namespace vorel::link {
 
 using framework::BoolParam;
 using framework::EditorSize;
@@ -28,13 +28,13 @@ inline constexpr framework::Size k_default_editor_size{1040, 650};
 inline constexpr framework::Size k_min_editor_size{960, 610};
 
 // The framework's parameter type of each kind.
-template <ParamKind kind>
+template <core::ParamKind kind>
 using FrameworkParam =
-    std::conditional_t<kind == ParamKind::Float, FloatParam,
-                       std::conditional_t<kind == ParamKind::Enumeration, EnumParam,
-                                          std::conditional_t<kind == ParamKind::Switch, BoolParam, IntParam>>>;
-template <ParamId id>
-using ParamOf = FrameworkParam<param_spec(id).kind>;
+    std::conditional_t<kind == core::ParamKind::Float, FloatParam,
+                       std::conditional_t<kind == core::ParamKind::Enumeration, EnumParam,
+                                          std::conditional_t<kind == core::ParamKind::Switch, BoolParam, IntParam>>>;
+template <core::ParamId id>
+using ParamOf = FrameworkParam<core::param_spec(id).kind>;
 
 // The drawn gains as the persisted field "vorel-gains": 32 numbers. Loaded
 // gains are clamped to the gain range; a non-finite one (null) becomes 0 dB.
@@ -61,11 +61,11 @@ public:
     VorelParams& operator=(const VorelParams&) = delete;
 
     // The parameter of a row, as the framework type of its kind.
-    template <ParamId id>
+    template <core::ParamId id>
     ParamOf<id>& get() {
         return static_cast<ParamOf<id>&>(*params_[static_cast<std::size_t>(id)]);
     }
-    template <ParamId id>
+    template <core::ParamId id>
     const ParamOf<id>& get() const {
         return static_cast<const ParamOf<id>&>(*params_[static_cast<std::size_t>(id)]);
     }
@@ -79,7 +79,7 @@ public:
     double normalize(std::size_t index, double plain) const;
 
     // The parameters in the order the host lists them.
-    std::array<framework::Param*, k_param_count> all();
+    std::array<framework::Param*, core::k_param_count> all();
     std::array<framework::PersistedField*, 2> fields() { return {&editor_size, &gains_field}; }
 
     EditorSize editor_size;
@@ -87,7 +87,7 @@ public:
     GainsField gains_field{gains_lock};
 
 private:
-    std::array<std::unique_ptr<framework::Param>, k_param_count> params_;
+    std::array<std::unique_ptr<framework::Param>, core::k_param_count> params_;
 };
 
 // The Settings of the current parameter values (modulation included). The
@@ -96,6 +96,6 @@ private:
 // set directly), a note is clamped to its range and an index without a
 // variant gives the first variant, while every other value is passed on for
 // the engine's validation to refuse.
-Settings build_settings(const VorelParams& params, const Gains& fallback);
+core::Settings build_settings(const VorelParams& params, const core::Gains& fallback);
 
-}  // namespace vorel
+}  // namespace vorel::link

@@ -8,11 +8,11 @@
 
 #include "framework/preset_catalog.hpp"
 
-namespace vorel {
+namespace vorel::presets {
 
 // In the order hosts show them; at least one.
 std::span<const framework::FactoryPreset> factory_presets();
 
 extern const framework::PresetCatalog k_preset_catalog;
 
-}  // namespace vorel
+}  // namespace vorel::presets

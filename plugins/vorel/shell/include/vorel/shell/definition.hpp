@@ -2,8 +2,8 @@
 // Vorel as the host finds it: descriptor, audio layouts, port names.
 #include "framework/module.hpp"
 
-namespace vorel {
+namespace vorel::shell {
 
 extern const framework::Definition k_definition;
 
-}  // namespace vorel
+}  // namespace vorel::shell

@@ -9,7 +9,7 @@
 
 #include "framework/note_events.hpp"
 
-namespace vorel {
+namespace vorel::shell {
 
 class HeldKeys {
 public:
@@ -32,4 +32,4 @@ private:
     std::size_t count_ = 0;
 };
 
-}  // namespace vorel
+}  // namespace vorel::shell

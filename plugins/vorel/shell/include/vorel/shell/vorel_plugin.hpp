@@ -16,7 +16,7 @@
 #include "vorel/link/snapshot_queue.hpp"
 #include "vorel/link/vorel_params.hpp"
 
-namespace vorel {
+namespace vorel::shell {
 
 class VorelPlugin final : public framework::Plugin {
 public:
@@ -38,30 +38,30 @@ public:
                        std::string_view load_key) override;
 
     // What the editor is given: the shared parameters and the snapshot queue.
-    EditorLink editor_link() const { return {params_, snapshots_, host_preset_}; }
+    link::EditorLink editor_link() const { return {params_, snapshots_, host_preset_}; }
 
 private:
     void dispatch(const framework::NoteEvent& event);
     // Counts frames towards the snapshot interval and publishes one when it is reached.
     void count_towards_snapshot(uint64_t frames);
 
-    std::shared_ptr<VorelParams> params_;
-    std::shared_ptr<SnapshotQueue> snapshots_;
-    std::shared_ptr<HostPreset> host_preset_ = std::make_shared<HostPreset>();  // main thread
+    std::shared_ptr<link::VorelParams> params_;
+    std::shared_ptr<link::SnapshotQueue> snapshots_;
+    std::shared_ptr<link::HostPreset> host_preset_ = std::make_shared<link::HostPreset>();  // main thread
     // Audio thread (commit, reset and process): the committed activation, its
     // engine, and what process keeps between calls.
     std::unique_ptr<framework::Activation> activation_;
-    Engine* engine_ = nullptr;  // in activation_, null before the first activation
-    Gains last_gains_{};
+    core::Engine* engine_ = nullptr;  // in activation_, null before the first activation
+    core::Gains last_gains_{};
     HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
     // Audio thread: the note the replaced engine left sounding on the note
     // output, released at the start of the next process call; -1 for none.
     int16_t orphaned_note_ = -1;
     uint64_t samples_since_snapshot_ = 0;
     uint64_t snapshot_interval_ = 1600;
-    std::array<framework::Param*, k_param_count> param_list_;
+    std::array<framework::Param*, core::k_param_count> param_list_;
     std::array<framework::PersistedField*, 2> field_list_;
     std::unique_ptr<framework::Editor> editor_;
 };
 
-}  // namespace vorel
+}  // namespace vorel::shell
