@@ -20,6 +20,8 @@ constexpr float k_confident_above = 0.6f;  // and is set over this
 constexpr uint32_t k_bends_candidate_hops = 2;
 constexpr float k_reattack_rise = 1.9952623f;      // 6 dB: a level rise that counts as a re-attack
 constexpr float k_quick_candidate_spread = 0.25f;  // semitones a candidate may wander in the quick window
+constexpr float k_quick_doubt_decay = 0.92f;       // candidate hops in the quick window
+constexpr float k_twelfth = 19.019550f;            // semitones in a twelfth (three times the frequency)
 
 float towards_one(float confidence) { return confidence + (1.0f - confidence) * k_confidence_gain; }
 
@@ -115,7 +117,10 @@ void NoteFollower::hop(const Detection& detection) {
         return;
     }
     misses_ = 0;
-    const bool pitched = detection.status == DetectionStatus::Pitched;
+    // In the quick window a note near the floor of the range, while a note is
+    // followed, is an attack's rumble: it counts as no pitch.
+    const bool rumble = quick() && state_ == FollowerState::Following && detection.near_floor;
+    const bool pitched = detection.status == DetectionStatus::Pitched && !rumble;
     if (state_ == FollowerState::Searching) {
         if (settings_.source == Source::Note) {
             retune_at_once(settings_.note);
@@ -194,7 +199,8 @@ void NoteFollower::consider_new_note(float note, float diff) {
     }
     candidate_ = next;
     // A suspected upward octave error is evidence for the followed note.
-    confidence_ = upward_octave && !settings_.bends ? towards_one(confidence_) : confidence_ * k_doubt_decay;
+    const float doubt = quick() ? k_quick_doubt_decay : k_doubt_decay;
+    confidence_ = upward_octave && !settings_.bends ? towards_one(confidence_) : confidence_ * doubt;
     update_confident();
 }
 
@@ -210,8 +216,8 @@ uint32_t NoteFollower::needed_hops(bool octave, bool upward) const {
 }
 
 float NoteFollower::played_reading(const Detection& detection) const {
-    if (!detection.octave_up_fits) return detection.value;
-    const float up = detection.value + 12.0f;
+    if (!detection.octave_up_fits && !detection.twelfth_up_fits) return detection.value;
+    const float up = detection.value + (detection.octave_up_fits ? 12.0f : k_twelfth);
     const bool followed = std::fabs(up - followed_note_) < k_same_note_window;
     return octave_window_hops_ > 0 || followed ? up : detection.value;
 }

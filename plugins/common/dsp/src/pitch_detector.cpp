@@ -14,9 +14,13 @@ namespace {
 constexpr float k_min_confidence = 0.5f;
 // The level check lets through audio down to this far below the gate.
 constexpr float k_quiet_margin_db = 6.0f;
-// With the played-bass rules: a normalised difference under this at half the
-// period says the octave up fits the window too.
-constexpr float k_half_period_fit = 0.3f;
+// With the played-bass rules: a normalised difference under these at half or a
+// third of the period says the octave or the twelfth up fits the window too.
+constexpr float k_half_period_fit = 0.4f;
+constexpr float k_third_period_fit = 0.3f;
+// With the played-bass rules: notes this close above the lowest fundamental
+// searched are flagged as near the floor.
+constexpr float k_floor_semitones = 3.0f;
 
 }  // namespace
 
@@ -97,18 +101,23 @@ Detection PitchDetector::detect(const FollowerSettings& settings) {
     }
     const float note = frequency_to_note(estimate.frequency_hz);
     Detection detection{DetectionStatus::Pitched, snap_to_key(note, settings.scale, settings.note), peak};
-    detection.octave_up_fits = settings.played && half_period_fits(estimate.frequency_hz);
+    if (settings.played) {
+        detection.octave_up_fits = shorter_period_fits(estimate.frequency_hz, 2.0f, k_half_period_fit);
+        detection.twelfth_up_fits =
+            !detection.octave_up_fits && shorter_period_fits(estimate.frequency_hz, 3.0f, k_third_period_fit);
+        detection.near_floor = note < frequency_to_note(config_.min_hz) + k_floor_semitones;
+    }
     return detection;
 }
 
-// The deepest normalised difference within one lag of half the period, as the
-// last estimate left it, against the threshold; lags the estimator does not
-// search never fit.
-bool PitchDetector::half_period_fits(float frequency_hz) const {
-    const auto lag = saturating_cast<uint64_t>(std::round(analysis_rate_ / frequency_hz * 0.5f));
+// The deepest normalised difference within one lag of the period divided by
+// `divisor`, as the last estimate left it, against `threshold`; lags the
+// estimator does not search never fit.
+bool PitchDetector::shorter_period_fits(float frequency_hz, float divisor, float threshold) const {
+    const auto lag = saturating_cast<uint64_t>(std::round(analysis_rate_ / frequency_hz / divisor));
     const auto shortest = saturating_cast<uint64_t>(std::floor(analysis_rate_ / config_.max_hz));
     if (lag <= shortest || lag + 1 >= difference_.size()) return false;
-    return std::min({difference_[lag - 1], difference_[lag], difference_[lag + 1]}) < k_half_period_fit;
+    return std::min({difference_[lag - 1], difference_[lag], difference_[lag + 1]}) < threshold;
 }
 
 void PitchDetector::reset() {

@@ -95,8 +95,8 @@ private:
     void update_confident();
     void record(const PitchMove& move);
     // The played-bass rules: the windows open at a note start and on a level
-    // rise; a detection whose octave up also fits is read as that octave while
-    // the octave window is open or when it is the followed note.
+    // rise; a detection whose octave (or else twelfth) up also fits is read as
+    // that note while the octave window is open or when it is the followed note.
     void open_windows();
     void watch_level(float peak);
     bool quick() const { return settings_.played && quick_hops_ > 0; }

@@ -26,8 +26,13 @@ struct Detection {
     // the lookahead now (the window's oldest hop); 0 otherwise and when Quiet.
     float peak = 0.0f;
     // With the played-bass rules, Pitched only: the normalised difference
-    // also dips under 0.3 at half the period, so the note may be an octave up.
+    // also dips under 0.4 at half the period, so the note may be an octave up,
+    // or else under 0.3 at a third of it, so the note may be a twelfth up.
     bool octave_up_fits = false;
+    bool twelfth_up_fits = false;
+    // With the played-bass rules, Pitched only: the note lies within 3
+    // semitones of the lowest fundamental searched, where attacks often read.
+    bool near_floor = false;
 };
 
 // One input sample after the lowpass, and whether it completed a hop.
@@ -92,7 +97,7 @@ public:
 private:
     float oldest_hop_mean_square() const;
     float oldest_hop_peak() const;
-    bool half_period_fits(float frequency_hz) const;
+    bool shorter_period_fits(float frequency_hz, float divisor, float threshold) const;
 
     TrackerConfig config_;
     float analysis_rate_;
