@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
+#include <span>
+#include <vector>
+
+#include "reference/meter.hpp"
 
 namespace dsp {
 namespace {
@@ -88,6 +95,38 @@ TEST(Meter, ResetRestartsTheWindowAndClearsTheLevels) {
     for (float level : meter.levels(0)) EXPECT_EQ(level, k_meter_floor_db);
     run_sine(meter, 48000.0f, 330.0f, 0.5f, 110.0f);
     EXPECT_NEAR(meter.levels(0)[2], -6.02f, 0.05f);
+}
+
+// Both signals in uneven runs, for every count of measured harmonics (each
+// vector width the recursions may be cut into): the reference's bits.
+TEST(Meter, EveryHarmonicCountReadsTheReferenceBits) {
+    constexpr float rate = 48000.0f;
+    for (std::size_t measured = 1; measured <= k_meter_harmonics; ++measured) {
+        const float fundamental = 0.45f * rate / (static_cast<float>(measured) + 0.5f);
+        Meter meter(rate, k_window_ms);
+        vorel::reference::Meter first(rate, k_window_ms);
+        vorel::reference::Meter second(rate, k_window_ms);
+        const std::size_t n = 2 * meter.window_length();
+        std::vector<float> a(n);
+        std::vector<float> b(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto t = static_cast<double>(i) / rate;
+            a[i] = static_cast<float>(0.7 * std::sin(2.0 * std::numbers::pi * fundamental * 3.0 * t));
+            b[i] = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 997.0 * t)) - 0.5f * a[i];
+            first.step(a[i], fundamental);
+            second.step(b[i], fundamental);
+        }
+        for (std::size_t i = 0, run = 1; i < n; i += run, run = run * 3 % 509 + 1) {
+            run = std::min({run, n - i, meter.frames_left()});
+            meter.run(std::span(a).subspan(i, run), std::span(b).subspan(i, run), fundamental);
+        }
+        for (std::size_t k = 0; k < k_meter_harmonics; ++k) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(meter.levels(0)[k]), std::bit_cast<uint32_t>(first.levels()[k]))
+                << measured << " measured, harmonic " << k + 1;
+            EXPECT_EQ(std::bit_cast<uint32_t>(meter.levels(1)[k]), std::bit_cast<uint32_t>(second.levels()[k]))
+                << measured << " measured, harmonic " << k + 1;
+        }
+    }
 }
 
 }  // namespace

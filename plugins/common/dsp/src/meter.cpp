@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 #include "dsp/cpu.hpp"
 #include "dsp/saturating_cast.hpp"
@@ -45,34 +46,56 @@ std::size_t window_samples(float sample_rate, float window_ms) {
 
 // The helpers below are always inlined into the kernels, so the vector
 // calling convention they would otherwise have does not matter.
-// s = c s1 + u - s2 for the first `harmonics` (a multiple of the vector
-// width) and both signals, in the order of operations of one harmonic at a time.
-template <class V>
-[[gnu::always_inline]] inline void recurse(const Meter::Goertzel& g, std::size_t harmonics) {
+// s = c s1 + u - s2 for N vectors of harmonics and both signals, in the order
+// of operations of one harmonic at a time. One signal after the other, so that
+// its states stay in registers across the frames.
+template <class V, std::size_t N>
+[[gnu::always_inline]] inline void recurse(const Meter::Goertzel& g) {
     constexpr std::size_t width = sizeof(V) / sizeof(float);
-    for (std::size_t i = 0; i < g.frames; ++i) {
-        const float u[k_meter_signals] = {g.first[i] * g.window[i], g.second[i] * g.window[i]};
-        for (std::size_t k = 0; k < harmonics; k += width) {
-            const V c = load_vector<V>(g.coefficients + k);
-            for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
-                float* s1 = g.s1[signal] + k;
-                float* s2 = g.s2[signal] + k;
-                const V previous = load_vector<V>(s1);
-                store_vector(s1, c * previous + u[signal] - load_vector<V>(s2));
-                store_vector(s2, previous);
+    const float* const samples[k_meter_signals] = {g.first, g.second};
+    for (std::size_t signal = 0; signal < k_meter_signals; ++signal) {
+        V s1[N];
+        V s2[N];
+        for (std::size_t k = 0; k < N; ++k) {
+            s1[k] = load_vector<V>(g.s1[signal] + k * width);
+            s2[k] = load_vector<V>(g.s2[signal] + k * width);
+        }
+        const float* const x = samples[signal];
+        for (std::size_t i = 0; i < g.frames; ++i) {
+            const float u = x[i] * g.window[i];
+#pragma GCC unroll 8
+            for (std::size_t k = 0; k < N; ++k) {
+                const V previous = s1[k];
+                s1[k] = load_vector<V>(g.coefficients + k * width) * previous + u - s2[k];
+                s2[k] = previous;
             }
+        }
+        for (std::size_t k = 0; k < N; ++k) {
+            store_vector(g.s1[signal] + k * width, s1[k]);
+            store_vector(g.s2[signal] + k * width, s2[k]);
         }
     }
 }
 
+// recurse for the first `harmonics`, rounded up to whole vectors.
+template <class V, std::size_t... N>
+[[gnu::always_inline]] inline void recurse_any(const Meter::Goertzel& g, std::size_t harmonics,
+                                               std::index_sequence<N...>) {
+    constexpr std::size_t width = sizeof(V) / sizeof(float);
+    const std::size_t vectors = (harmonics + width - 1) / width;
+    static_cast<void>(((vectors == N + 1 ? (recurse<V, N + 1>(g), true) : false) || ...));
+}
+
 void recurse_sse2(const Meter::Goertzel& g, std::size_t harmonics) {
-    recurse<float __attribute__((vector_size(16)))>(g, (harmonics + 3) / 4 * 4);
+    recurse_any<float __attribute__((vector_size(16)))>(g, harmonics,
+                                                        std::make_index_sequence<k_meter_harmonics / 4>{});
 }
 
 #pragma GCC push_options
 #pragma GCC target("avx")
 void recurse_avx(const Meter::Goertzel& g, std::size_t harmonics) {
-    recurse<float __attribute__((vector_size(32)))>(g, (harmonics + 7) / 8 * 8);
+    recurse_any<float __attribute__((vector_size(32)))>(g, harmonics,
+                                                        std::make_index_sequence<k_meter_harmonics / 8>{});
 }
 #pragma GCC pop_options
 
