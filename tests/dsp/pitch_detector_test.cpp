@@ -24,12 +24,12 @@ protected:
     void feed(std::span<const float> samples) {
         for (float x : samples) detector_.input_step(x);
     }
-    Detection detect(Scale scale = Scale::Off, uint8_t root = 29, bool played = false) {
+    Detection detect(Scale scale = Scale::Off, uint8_t root = 29, bool played = false, bool pitch = true) {
         FollowerSettings settings;
         settings.scale = scale;
         settings.note = root;
         settings.played = played;
-        return detector_.detect(settings);
+        return detector_.detect(settings, pitch);
     }
     // Fills the whole analysis window (and the lowpass's settling time) with a tone.
     Detection detect_tone(float frequency_hz, Scale scale = Scale::Off, uint8_t root = 29) {
@@ -102,6 +102,18 @@ TEST_F(PitchDetectorTest, TheLevelCheckLooksAtTheOldestHopOnly) {
     detector_.reset();
     feed(ToneWriter(k_rate).tone(110.0f, 0.5f, 0.2f).silence(0.04f).samples());
     EXPECT_NE(detect().status, DetectionStatus::Quiet);
+}
+
+TEST_F(PitchDetectorTest, WithoutThePitchATonePassesTheLevelCheckUnpitched) {
+    EXPECT_EQ(detect(Scale::Off, 29, true, false).status, DetectionStatus::Quiet);
+    feed(ToneWriter(k_rate).tone(110.0f, 0.5f, 0.2f).samples());
+    const Detection pitched = detect(Scale::Off, 29, true);
+    ASSERT_EQ(pitched.status, DetectionStatus::Pitched);
+    const Detection level = detect(Scale::Off, 29, true, false);
+    EXPECT_EQ(level.status, DetectionStatus::Unpitched);
+    EXPECT_GT(level.value, 0.0f);  // the mean square
+    EXPECT_EQ(level.peak, pitched.peak);
+    EXPECT_FALSE(level.octave_up_fits);
 }
 
 TEST_F(PitchDetectorTest, TheLevelCheckIsSixDecibelsBelowTheGate) {

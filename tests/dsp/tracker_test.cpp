@@ -214,7 +214,7 @@ std::vector<ReferenceHop> reference_hops(const std::vector<float>& input) {
     PitchDetector detector(k_rate, {}, g);
     std::vector<ReferenceHop> hops;
     for (uint64_t i = 0; i < input.size(); ++i) {
-        if (detector.input_step(input[i]).hop_ended) hops.push_back({i, detector.detect(FollowerSettings{})});
+        if (detector.input_step(input[i]).hop_ended) hops.push_back({i, detector.detect(FollowerSettings{}, true)});
     }
     return hops;
 }

@@ -84,7 +84,7 @@ void PitchDetector::take_within_hop(std::span<const float> lowpassed) {
     decimation_count_ = (decimation_count_ + lowpassed.size()) % decimation_;
 }
 
-Detection PitchDetector::detect(const FollowerSettings& settings) {
+Detection PitchDetector::detect(const FollowerSettings& settings, bool pitch) {
     const std::size_t n = ring_.size();
     const std::size_t oldest = write_position_;
     std::copy(ring_.begin() + oldest, ring_.end(), window_.begin());
@@ -95,6 +95,7 @@ Detection PitchDetector::detect(const FollowerSettings& settings) {
     if (mean_square < floor * floor) return {DetectionStatus::Quiet, mean_square};
 
     const float peak = settings.played ? oldest_hop_peak() : 0.0f;
+    if (!pitch) return {DetectionStatus::Unpitched, mean_square, peak};
     const PitchEstimate estimate = estimate_pitch(window_, analysis_rate_, config_.min_hz, config_.max_hz, difference_);
     if (!estimate.found || !(estimate.confidence >= k_min_confidence)) {
         return {DetectionStatus::Unpitched, mean_square, peak};

@@ -55,6 +55,9 @@ public:
 
     // Gate and detections are used with every source but MIDI.
     bool uses_audio() const { return settings_.source != Source::Midi; }
+    // Whether a detection's pitch counts: not with the fixed-note source, which
+    // keeps its note whatever is heard (only the level and the peak count).
+    bool uses_pitch() const { return settings_.source != Source::Note && uses_audio(); }
     // Gate events (ignored with the MIDI source); an onset brings the detection
     // of the window that starts with it.
     void onset(const Detection& detection);

@@ -88,7 +88,9 @@ public:
     // frames_before_hop_end, so no hop ends on them.
     void take_within_hop(std::span<const float> lowpassed);
     // Reads the gate level and the key lock (scale and root note) of `settings`.
-    Detection detect(const FollowerSettings& settings);
+    // Without `pitch` the window's pitch is not estimated: a window that is
+    // not Quiet is Unpitched.
+    Detection detect(const FollowerSettings& settings, bool pitch);
     // Clears the lowpass, the ring contents and the counters; the write position stays.
     void reset();
     const Lowpass& lowpass_state() const { return lowpass_; }
