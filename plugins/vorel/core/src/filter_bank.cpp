@@ -1,5 +1,6 @@
 #include "vorel/core/filter_bank.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -163,6 +164,12 @@ void FilterBank::refresh(GainMove move) {
 }
 
 void FilterBank::lay_out_lanes(std::span<const uint8_t> previous) {
+    const std::span<const uint8_t> running(running_.data(), running_count_);
+    if (std::ranges::equal(previous, running)) {
+        // The same bands in the same lanes: only their coefficients move.
+        for (std::size_t i = 0; i < running_count_; ++i) lanes_.set_coefficients(i, coefficients_[running_[i]]);
+        return;
+    }
     constexpr uint8_t k_none = 0xFF;
     std::array<uint8_t, k_band_count> old_position{};
     old_position.fill(k_none);
