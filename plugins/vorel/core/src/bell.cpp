@@ -14,7 +14,12 @@ constexpr float k_lowest_q = 0.001f;
 }  // namespace
 
 BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, float gain_db) {
-    const float a = std::pow(10.0f, gain_db / 40.0f);
+    return bell_coefficients_at_amplitude(sample_rate, centre_hz, q, bell_amplitude(gain_db));
+}
+
+float bell_amplitude(float gain_db) { return std::pow(10.0f, gain_db / 40.0f); }
+
+BandCoefficients bell_coefficients_at_amplitude(float sample_rate, float centre_hz, float q, float a) {
     const float relative =
         std::fmin(k_highest_relative_frequency, std::fmax(k_lowest_relative_frequency, centre_hz / sample_rate));
     const float w = std::tan(std::numbers::pi_v<float> * relative);

@@ -206,7 +206,10 @@ bool FilterBank::tune(std::size_t band) {
     const float m = k_multiples[band];
     // Q grows with the multiple, so every band is width percent of F wide in Hz.
     const float q = m / (width_ * 0.01f);
-    coefficients_[band] = bell_coefficients(sample_rate_, m * frequency_, q, gains_[band]);
+    // While F glides the gain mostly stays: its amplitude is kept, not raised to its power again.
+    Amplitude& amplitude = amplitudes_[band];
+    if (!same_bits(amplitude.gain, gains_[band])) amplitude = {gains_[band], bell_amplitude(gains_[band])};
+    coefficients_[band] = bell_coefficients_at_amplitude(sample_rate_, m * frequency_, q, amplitude.amplitude);
     return true;
 }
 

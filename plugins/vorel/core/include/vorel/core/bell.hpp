@@ -23,6 +23,10 @@ struct BandState {
 
 // Bell at centre_hz with quality q and gain_db, for sample_rate.
 BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, float gain_db);
+// The same bell from its amplitude, bell_amplitude(gain_db), for a caller that keeps it.
+BandCoefficients bell_coefficients_at_amplitude(float sample_rate, float centre_hz, float q, float amplitude);
+// 10^(gain_db / 40): the amplitude a of a bell of gain_db.
+float bell_amplitude(float gain_db);
 
 inline float run_band(const BandCoefficients& c, BandState& state, float y) {
     const float d = y - state.s2;
