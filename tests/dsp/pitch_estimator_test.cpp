@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
+
+#include "reference/pitch_estimator.hpp"
 
 namespace dsp {
 namespace {
@@ -82,12 +87,48 @@ TEST(PitchEstimator, WritesOnlyTheDifferenceBuffer) {
     const PitchEstimate e = estimate_pitch(x, k_rate, 30.0f, 500.0f, difference);
     ASSERT_TRUE(e.found);
     EXPECT_EQ(difference[0], 1.0f);
-    // Lags 1 to 201 are written; the last two slots stay as they were.
-    EXPECT_NE(difference[201], -7.0f);
+    // Lags 1 to one past the chosen one are written; the last two slots stay as they were.
+    for (std::size_t tau = 1; tau <= 56; ++tau) EXPECT_NE(difference[tau], -7.0f) << tau;
     EXPECT_EQ(difference[202], -7.0f);
     EXPECT_EQ(difference[203], -7.0f);
     // The chosen lag (period 54.5) dips below the threshold.
     EXPECT_LT(std::fmin(difference[54], difference[55]), k_difference_threshold);
+}
+
+// Tones across and beyond the lag range, a tone over noise, noise, near
+// silence and a non-number: the reference's estimate, bit for bit, and its
+// normalised differences wherever the lags summed so far reach.
+TEST(PitchEstimator, EstimatesAndWrittenDifferencesHaveTheReferenceBits) {
+    std::vector<std::vector<float>> windows;
+    for (float hz = 20.0f; hz < 700.0f; hz *= 1.09f) windows.push_back(sine(hz));
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.2f);
+    std::vector<float> noisy = sine(43.65f);
+    for (float& x : noisy) x += noise(random);
+    windows.push_back(noisy);
+    std::vector<float> white(k_window);
+    for (float& x : white) x = noise(random);
+    windows.push_back(white);
+    windows.push_back(sine(110.0f, k_window, 1e-6f));
+    std::vector<float> broken = sine(110.0f);
+    broken[300] = std::numeric_limits<float>::quiet_NaN();
+    windows.push_back(broken);
+    const float unwritten = std::bit_cast<float>(0x7FC01234u);  // a NaN no sum gives
+    for (const std::vector<float>& x : windows) {
+        std::vector<float> difference(k_difference, unwritten);
+        std::vector<float> expected_difference(k_difference);
+        const PitchEstimate e = estimate_pitch(x, k_rate, 30.0f, 500.0f, difference);
+        const vorel::reference::PitchEstimate expected =
+            vorel::reference::estimate_pitch(x, k_rate, 30.0f, 500.0f, expected_difference);
+        ASSERT_EQ(e.found, expected.found);
+        EXPECT_EQ(std::bit_cast<uint32_t>(e.frequency_hz), std::bit_cast<uint32_t>(expected.frequency_hz));
+        EXPECT_EQ(std::bit_cast<uint32_t>(e.confidence), std::bit_cast<uint32_t>(expected.confidence));
+        for (std::size_t tau = 0; tau < k_difference; ++tau) {
+            if (std::bit_cast<uint32_t>(difference[tau]) == std::bit_cast<uint32_t>(unwritten)) continue;
+            ASSERT_EQ(std::bit_cast<uint32_t>(difference[tau]), std::bit_cast<uint32_t>(expected_difference[tau]))
+                << tau;
+        }
+    }
 }
 
 }  // namespace

@@ -40,14 +40,15 @@ float energy(std::span<const float> x) {
 
 // The helpers below are always inlined into the kernels, so the vector
 // calling convention they would otherwise have does not matter.
-// d(tau) = sum over k < width of (x[k] - x[k + tau])^2 for tau = 1..longest + 1.
+// d(tau) = sum over k < width of (x[k] - x[k + tau])^2 for tau = first..last.
 // Lags are summed side by side, four vectors of them at a time, each lag's sum
 // still running over k in order, so blocking the lags changes no result.
 template <class V>
-[[gnu::always_inline]] inline void sum_differences(const float* x, std::size_t width, std::size_t longest, float* out) {
+[[gnu::always_inline]] inline void sum_differences(const float* x, std::size_t width, std::size_t first,
+                                                   std::size_t last, float* out) {
     constexpr std::size_t lanes = sizeof(V) / sizeof(float);
-    std::size_t tau = 1;
-    for (; tau + 4 * lanes <= longest + 2; tau += 4 * lanes) {
+    std::size_t tau = first;
+    for (; tau + 4 * lanes <= last + 1; tau += 4 * lanes) {
         V s0{}, s1{}, s2{}, s3{};
         for (std::size_t k = 0; k < width; ++k) {
             const float xk = x[k];
@@ -68,7 +69,7 @@ template <class V>
         store_vector(out + tau + 2 * lanes, s2);
         store_vector(out + tau + 3 * lanes, s3);
     }
-    for (; tau + lanes <= longest + 2; tau += lanes) {
+    for (; tau + lanes <= last + 1; tau += lanes) {
         V sum{};
         for (std::size_t k = 0; k < width; ++k) {
             const V delta = x[k] - load_vector<V>(x + k + tau);
@@ -76,7 +77,7 @@ template <class V>
         }
         store_vector(out + tau, sum);
     }
-    for (; tau <= longest + 1; ++tau) {
+    for (; tau <= last; ++tau) {
         float sum = 0.0f;
         for (std::size_t k = 0; k < width; ++k) {
             const float delta = x[k] - x[k + tau];
@@ -86,37 +87,59 @@ template <class V>
     }
 }
 
-void differences_sse2(const float* x, std::size_t width, std::size_t longest, float* out) {
-    sum_differences<float __attribute__((vector_size(16)))>(x, width, longest, out);
+void differences_sse2(const float* x, std::size_t width, std::size_t first, std::size_t last, float* out) {
+    sum_differences<float __attribute__((vector_size(16)))>(x, width, first, last, out);
 }
 
 #pragma GCC push_options
 #pragma GCC target("avx")
-void differences_avx(const float* x, std::size_t width, std::size_t longest, float* out) {
-    sum_differences<float __attribute__((vector_size(32)))>(x, width, longest, out);
+void differences_avx(const float* x, std::size_t width, std::size_t first, std::size_t last, float* out) {
+    sum_differences<float __attribute__((vector_size(32)))>(x, width, first, last, out);
 }
 #pragma GCC pop_options
 
 // Chosen when the library loads, never on the audio thread.
 const auto k_differences = has_avx() ? differences_avx : differences_sse2;
 
-void differences(std::span<const float> x, std::size_t width, std::size_t longest, std::span<float> out) {
-    k_differences(x.data(), width, longest, out.data());
-}
-
-// d'(0) = 1; d'(tau) = d(tau) * tau / (d(1) + ... + d(tau)) for tau = 1..longest + 1.
-void normalise_cumulative(std::size_t longest, std::span<float> d) {
-    d[0] = 1.0f;
-    float running = 0.0f;
-    for (std::size_t tau = 1; tau <= longest + 1; ++tau) {
-        running += d[tau];
-        d[tau] = running > 0.0f ? d[tau] * static_cast<float>(tau) / running : 1.0f;
+// The normalised differences d'(0) = 1, d'(tau) = d(tau) * tau / (d(1) + ... +
+// d(tau)), computed a block of lags at a time as the search reaches them:
+// lags past the chosen one are never summed.
+class Differences {
+public:
+    Differences(std::span<const float> x, std::size_t width, std::size_t longest, std::span<float> d)
+        : x_(x), width_(width), longest_(longest), d_(d) {
+        d_[0] = 1.0f;
     }
-}
+
+    // d'(tau), tau <= longest + 1.
+    float operator[](std::size_t tau) {
+        if (tau >= ready_) extend(tau);
+        return d_[tau];
+    }
+
+private:
+    static constexpr std::size_t k_block = 32;  // lags summed at once
+
+    void extend(std::size_t tau) {
+        const std::size_t last = std::min(longest_ + 1, std::max(tau, ready_ + k_block - 1));
+        k_differences(x_.data(), width_, ready_, last, d_.data());
+        for (; ready_ <= last; ++ready_) {
+            running_ += d_[ready_];
+            d_[ready_] = running_ > 0.0f ? d_[ready_] * static_cast<float>(ready_) / running_ : 1.0f;
+        }
+    }
+
+    std::span<const float> x_;
+    std::size_t width_;
+    std::size_t longest_;
+    std::span<float> d_;
+    std::size_t ready_ = 1;  // d' holds lags 0 .. ready_ - 1
+    float running_ = 0.0f;
+};
 
 // The first lag below the threshold, walked on down to the bottom of its dip;
 // `lags.longest` when no lag passes.
-std::size_t first_dip(std::span<const float> d, LagRange lags) {
+std::size_t first_dip(Differences& d, LagRange lags) {
     for (std::size_t tau = lags.shortest; tau < lags.longest; ++tau) {
         if (!(d[tau] < k_difference_threshold)) continue;
         while (tau + 1 < lags.longest && d[tau + 1] < d[tau]) ++tau;
@@ -132,7 +155,7 @@ bool sorts_before(float a, float b) {
 }
 
 // The first lag holding the smallest value.
-std::size_t deepest_lag(std::span<const float> d, LagRange lags) {
+std::size_t deepest_lag(Differences& d, LagRange lags) {
     std::size_t best = lags.shortest;
     for (std::size_t tau = lags.shortest + 1; tau < lags.longest; ++tau) {
         if (sorts_before(d[tau], d[best])) best = tau;
@@ -141,7 +164,7 @@ std::size_t deepest_lag(std::span<const float> d, LagRange lags) {
 }
 
 // Vertex offset of the parabola through the neighbours of `tau`, within one lag.
-float parabolic_shift(std::span<const float> d, std::size_t tau) {
+float parabolic_shift(Differences& d, std::size_t tau) {
     const float p = d[tau - 1];
     const float q = d[tau];
     const float s = d[tau + 1];
@@ -161,15 +184,14 @@ PitchEstimate estimate_pitch(std::span<const float> window, float rate, float mi
     if (width < lags.longest) return {};
     if (static_cast<float>(width) * k_silence_per_sample > energy(window.first(width))) return {};
 
-    differences(window, width, lags.longest, difference);
-    normalise_cumulative(lags.longest, difference);
-    std::size_t tau = first_dip(difference, lags);
+    Differences d(window, width, lags.longest, difference);
+    std::size_t tau = first_dip(d, lags);
     if (tau == lags.longest) {
-        tau = deepest_lag(difference, lags);
-        if (difference[tau] > k_fallback_limit) return {};
+        tau = deepest_lag(d, lags);
+        if (d[tau] > k_fallback_limit) return {};
     }
-    const float shift = parabolic_shift(difference, tau);
-    const float q = difference[tau];
+    const float shift = parabolic_shift(d, tau);
+    const float q = d[tau];
     return {true, rate / (static_cast<float>(tau) + shift), std::clamp(1.0f - q, 0.0f, 1.0f)};
 }
 

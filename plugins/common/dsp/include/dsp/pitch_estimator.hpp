@@ -17,8 +17,10 @@ inline constexpr float k_difference_threshold = 0.15f;
 inline constexpr float k_fallback_limit = 0.35f;
 
 // Estimates the fundamental of `window` sampled at `rate`, searching lags for
-// min_hz..max_hz. Writes the normalised differences into `difference`, whose
-// length bounds the longest lag (length - 2); nothing else is touched.
+// min_hz..max_hz. Writes normalised differences into `difference`, whose
+// length bounds the longest lag (length - 2): those of the lags up to the one
+// after the chosen lag, or of every lag when none dips under the threshold;
+// nothing else is touched.
 PitchEstimate estimate_pitch(std::span<const float> window, float rate, float min_hz, float max_hz,
                              std::span<float> difference);
 
