@@ -15,7 +15,7 @@
 namespace vorel::core {
 namespace {
 
-bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 float awkward_sample(std::mt19937& random) {
     switch (random() % 8) {
@@ -75,13 +75,13 @@ void expect_matches_run_band(CascadeKernel kernel, uint32_t seed) {
                     want.left = run_band(coefficients[b], states[b][0], want.left);
                     want.right = channels == 2 ? run_band(coefficients[b], states[b][1], want.right) : 0.0f;
                 }
-                ASSERT_TRUE(same(got[i].left, want.left) && same(got[i].right, want.right))
+                ASSERT_TRUE(same_bits(got[i].left, want.left) && same_bits(got[i].right, want.right))
                     << "trial " << trial << ", " << bands << " bands, frame " << i;
             }
             for (std::size_t b = 0; b < bands; ++b) {
                 for (unsigned c = 0; c < channels; ++c) {
-                    ASSERT_TRUE(same(lanes.state(b, c).s1, states[b][c].s1) &&
-                                same(lanes.state(b, c).s2, states[b][c].s2))
+                    ASSERT_TRUE(same_bits(lanes.state(b, c).s1, states[b][c].s1) &&
+                                same_bits(lanes.state(b, c).s2, states[b][c].s2))
                         << "trial " << trial << ", band " << b;
                 }
             }
@@ -122,7 +122,7 @@ TEST(BellCascade, InPlaceGivesTheSameFrames) {
     cascade_kernel()(a, 37, x.data(), y.data(), x.size());
     cascade_kernel()(b, 37, x.data(), x.data(), x.size());
     for (std::size_t i = 0; i < x.size(); ++i)
-        ASSERT_TRUE(same(x[i].left, y[i].left) && same(x[i].right, y[i].right)) << i;
+        ASSERT_TRUE(same_bits(x[i].left, y[i].left) && same_bits(x[i].right, y[i].right)) << i;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 
 namespace vorel::core::testing {
 
-inline Engine make_engine(const Settings& settings, float rate = 48000.0f, unsigned channels = 2) {
+// The sample rate the engines of these tests run at unless a test says otherwise.
+inline constexpr float k_rate = 48000.0f;
+
+inline Engine make_engine(const Settings& settings, float rate = k_rate, unsigned channels = 2) {
     auto created = Engine::create(rate, channels);
     EXPECT_TRUE(created.has_value()) << created.error();
     Engine engine = std::move(created).value();

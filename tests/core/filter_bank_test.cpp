@@ -9,7 +9,7 @@
 namespace vorel::core {
 namespace {
 
-constexpr float k_rate = 48000.0f;
+constexpr float k_bank_rate = 48000.0f;
 constexpr int k_frames_per_ms = 48;
 
 class FilterBankTest : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
     }
 
     Settings settings;
-    FilterBank bank{k_rate, 2};
+    FilterBank bank{k_bank_rate, 2};
 };
 
 TEST_F(FilterBankTest, SnapRoundsTheNoteBeforeTuning) {

@@ -14,7 +14,7 @@
 namespace vorel::core {
 namespace {
 
-constexpr float k_rate = 48000.0f;
+using testing::k_rate;
 constexpr float k_inf = std::numeric_limits<float>::infinity();
 
 // A bass tone at note 33 (A1) with its first harmonics.
@@ -28,14 +28,14 @@ std::vector<float> bass(std::size_t count, float note = 33.0f) {
     return x;
 }
 
-struct Case {
+struct PathCase {
     const char* name;
     Source source;
     bool bypass;
     float mix;
 };
 
-Settings settings_of(const Case& c) {
+Settings settings_of(const PathCase& c) {
     Settings s;
     s.source = c.source;
     s.pitch.note = 33;
@@ -65,7 +65,7 @@ std::vector<dsp::Frame> render(const Settings& s, const std::vector<float>& left
 }
 
 TEST(NonFiniteInput, IsTakenAsSilenceOnEveryPath) {
-    const Case cases[] = {
+    const PathCase cases[] = {
         {"fixed note, bands active", Source::Note, false, 100.0f},
         {"bypassed", Source::Note, true, 100.0f},
         {"mix at 0", Source::Note, false, 0.0f},
@@ -76,7 +76,7 @@ TEST(NonFiniteInput, IsTakenAsSilenceOnEveryPath) {
     const auto tone = bass(count);
     // Which channel, and one frame at a time or in blocks (the sample lands inside a block).
     const std::pair<bool, std::size_t> placements[] = {{true, 1}, {false, 1}, {true, 37}, {false, 37}};
-    for (const Case& c : cases) {
+    for (const PathCase& c : cases) {
         for (const float bad : {std::numeric_limits<float>::quiet_NaN(), k_inf, -k_inf}) {
             for (const auto& [on_left, block] : placements) {
                 auto left = tone;

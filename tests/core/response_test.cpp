@@ -11,7 +11,7 @@ using testing::amplitude;
 using testing::db;
 using testing::frames;
 
-constexpr float k_rate = 48000.0f;
+using testing::k_rate;
 constexpr float k_level = 0.5f;
 
 Settings cut_on_third(uint8_t note) {

@@ -12,7 +12,7 @@ namespace {
 
 using testing::frames;
 
-constexpr float k_rate = 48000.0f;
+using testing::k_rate;
 
 Settings cut_on_third() {
     Settings s;

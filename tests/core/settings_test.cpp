@@ -14,7 +14,7 @@ namespace vorel::core {
 namespace {
 
 constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float k_inf = std::numeric_limits<float>::infinity();
+constexpr float k_infinity = std::numeric_limits<float>::infinity();
 
 struct ValidationCase {
     const char* name;
@@ -46,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidationCase{"tilt_just_above", [](Settings& s) { s.tilt = 12.000001f; }, k_out_of_range},
                       ValidationCase{"tilt_nan", [](Settings& s) { s.tilt = k_nan; }, k_non_finite},
                       ValidationCase{"negative_nan_output", [](Settings& s) { s.output = -k_nan; }, k_non_finite},
-                      ValidationCase{"infinite_mix", [](Settings& s) { s.mix = -k_inf; }, k_non_finite},
+                      ValidationCase{"infinite_mix", [](Settings& s) { s.mix = -k_infinity; }, k_non_finite},
                       // Finiteness is checked before the note, the note before the ranges.
                       ValidationCase{"infinite_gain_and_bad_note",
                                      [](Settings& s) {
-                                         s.gains[31] = k_inf;
+                                         s.gains[31] = k_infinity;
                                          s.pitch.note = 100;
                                      },
                                      k_non_finite},

@@ -8,7 +8,7 @@ namespace {
 
 using testing::frames;
 
-constexpr float k_rate = 48000.0f;
+using testing::k_rate;
 
 Settings fixed_note(uint8_t note) {
     Settings s;

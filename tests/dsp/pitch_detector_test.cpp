@@ -15,7 +15,7 @@ namespace {
 
 using testing::ToneWriter;
 
-constexpr float k_rate = 48000.0f;
+using testing::k_rate;
 
 class PitchDetectorTest : public ::testing::Test {
 protected:

@@ -17,21 +17,22 @@ namespace dsp {
 namespace {
 
 // The detector's geometry at 48000 Hz: 6000 Hz analysis rate, longest lag 200.
-constexpr float k_rate = 6000.0f;
+constexpr float k_analysis_rate = 6000.0f;
 constexpr std::size_t k_window = 403;
 constexpr std::size_t k_difference = 204;
 
 std::vector<float> sine(float frequency_hz, std::size_t length = k_window, float amplitude = 0.5f) {
     std::vector<float> x(length);
     for (std::size_t i = 0; i < length; ++i) {
-        x[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency_hz * static_cast<float>(i) / k_rate);
+        x[i] = amplitude *
+               std::sin(2.0f * std::numbers::pi_v<float> * frequency_hz * static_cast<float>(i) / k_analysis_rate);
     }
     return x;
 }
 
 PitchEstimate estimate(const std::vector<float>& window, std::size_t difference_length = k_difference) {
     std::vector<float> difference(difference_length);
-    return estimate_pitch(window, k_rate, 30.0f, 500.0f, difference);
+    return estimate_pitch(window, k_analysis_rate, 30.0f, 500.0f, difference);
 }
 
 TEST(PitchEstimator, FindsTheFrequencyOfASine) {
@@ -84,7 +85,7 @@ TEST(PitchEstimator, ANonNumberNeverGivesAConfidentPitch) {
 TEST(PitchEstimator, WritesOnlyTheDifferenceBuffer) {
     const std::vector<float> x = sine(110.0f);
     std::vector<float> difference(k_difference, -7.0f);
-    const PitchEstimate e = estimate_pitch(x, k_rate, 30.0f, 500.0f, difference);
+    const PitchEstimate e = estimate_pitch(x, k_analysis_rate, 30.0f, 500.0f, difference);
     ASSERT_TRUE(e.found);
     EXPECT_EQ(difference[0], 1.0f);
     // Lags 1 to one past the chosen one are written; the last two slots stay as they were.
@@ -117,9 +118,9 @@ TEST(PitchEstimator, EstimatesAndWrittenDifferencesHaveTheReferenceBits) {
     for (const std::vector<float>& x : windows) {
         std::vector<float> difference(k_difference, unwritten);
         std::vector<float> expected_difference(k_difference);
-        const PitchEstimate e = estimate_pitch(x, k_rate, 30.0f, 500.0f, difference);
+        const PitchEstimate e = estimate_pitch(x, k_analysis_rate, 30.0f, 500.0f, difference);
         const vorel::reference::PitchEstimate expected =
-            vorel::reference::estimate_pitch(x, k_rate, 30.0f, 500.0f, expected_difference);
+            vorel::reference::estimate_pitch(x, k_analysis_rate, 30.0f, 500.0f, expected_difference);
         ASSERT_EQ(e.found, expected.found);
         EXPECT_EQ(std::bit_cast<uint32_t>(e.frequency_hz), std::bit_cast<uint32_t>(expected.frequency_hz));
         EXPECT_EQ(std::bit_cast<uint32_t>(e.confidence), std::bit_cast<uint32_t>(expected.confidence));

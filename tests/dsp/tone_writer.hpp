@@ -11,6 +11,9 @@
 
 namespace dsp::testing {
 
+// The sample rate of the tests' input unless a test says otherwise.
+inline constexpr float k_rate = 48000.0f;
+
 class ToneWriter {
 public:
     explicit ToneWriter(float sample_rate) : sample_rate_(sample_rate) {}

@@ -17,7 +17,7 @@ namespace {
 
 using testing::ToneWriter;
 
-constexpr float k_rate = 48000.0f;
+using testing::k_rate;
 constexpr uint64_t k_lookahead = 3224;  // at 48000 Hz
 
 // Stands in for the engine: records every pitch move with the frame it came

@@ -17,6 +17,10 @@
 
 namespace vorel::editor::test {
 
+// The diameters of the macro row's big and small knob dials, in px.
+constexpr float k_big = 80.0f;
+constexpr float k_small = 54.0f;
+
 using framework::ParamEdit;
 
 class EditorHarness {

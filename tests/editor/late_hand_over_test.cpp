@@ -10,9 +10,6 @@
 namespace vorel::editor::test {
 namespace {
 
-constexpr float k_big = 80.0f;
-constexpr float k_small = 54.0f;
-
 using Lines = std::vector<std::string>;
 
 struct Delay {

@@ -7,9 +7,6 @@
 namespace vorel::editor::test {
 namespace {
 
-constexpr float k_big = 80.0f;
-constexpr float k_small = 54.0f;
-
 class EditorMacroKnobs : public ::testing::Test {
 protected:
     void SetUp() override { harness.frame(); }

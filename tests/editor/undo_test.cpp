@@ -14,8 +14,6 @@
 namespace vorel::editor::test {
 namespace {
 
-constexpr float k_big = 80.0f;
-
 using Lines = std::vector<std::string>;
 
 // What the host and the engine see of the sound: every parameter and the drawn gains.

@@ -17,7 +17,7 @@ using test_host::Channels;
 
 constexpr double k_rate = 48000.0;
 constexpr uint32_t k_latency = 3224;
-constexpr uint32_t k_block = 512;
+constexpr uint32_t k_render_block = 512;
 constexpr double k_tilt_down = 0.0;  // -12 dB/oct on the host's scale: shaping the output shows a followed note
 constexpr double k_detect_sidechain = 1.0;
 constexpr double k_source_midi = 1.0;
@@ -39,8 +39,8 @@ Rendered render(test_host::TestPlugin& plugin, const std::vector<float>& main, c
                 const std::vector<SentNote>& notes_in = {}) {
     Rendered out{Channels(1, std::vector<float>(main.size())), {}};
     std::size_t next_note = 0;
-    for (std::size_t start = 0; start < main.size(); start += k_block) {
-        const auto frames = static_cast<uint32_t>(std::min<std::size_t>(k_block, main.size() - start));
+    for (std::size_t start = 0; start < main.size(); start += k_render_block) {
+        const auto frames = static_cast<uint32_t>(std::min<std::size_t>(k_render_block, main.size() - start));
         Channels block(1, std::vector<float>(main.begin() + start, main.begin() + start + frames));
         Channels side;
         for (const std::vector<float>& channel : sidechain ? *sidechain : Channels{}) {
@@ -219,7 +219,7 @@ TEST_F(PluginAbi, ALoadWhileActiveReleasesTheNoteLeftSounding) {
     ASSERT_EQ(before.notes.size(), 1u);
     EXPECT_EQ(before.notes[0].frame, k_latency);
     ASSERT_TRUE(plugin.load(plugin.save()));
-    const Rendered after = render(plugin, std::vector<float>(k_block, 0.0f), nullptr);
+    const Rendered after = render(plugin, std::vector<float>(k_render_block, 0.0f), nullptr);
     ASSERT_EQ(after.notes.size(), 1u);
     EXPECT_EQ(after.notes[0].frame, 0u);
     EXPECT_EQ(after.notes[0].key, 40);
