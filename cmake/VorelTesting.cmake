@@ -105,9 +105,12 @@ function(vorel_add_wine_gtest name)
   # Every Wine program of the prefix joins its one session (one wineserver,
   # one desktop process on the display of the run that started it, one
   # foreground window for all): the Wine tests take turns, and each run ends
-  # the session before its display goes (host_test::wine_command).
+  # the session before its display goes (host_test::wine_command). Together
+  # they take longer than any other test, so each one is started before the
+  # plain tests (COST, for a first run without measured times) as soon as the
+  # session is free.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}"
-    PROPERTIES FIXTURES_REQUIRED vorel_wine RESOURCE_LOCK wine_session TIMEOUT 600)
+    PROPERTIES FIXTURES_REQUIRED vorel_wine RESOURCE_LOCK wine_session TIMEOUT 600 COST 1000)
 endfunction()
 
 function(vorel_add_gtest name)
