@@ -3,6 +3,9 @@
 # and tests both.
 include(ExternalProject)
 set(VOREL_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
+# Compiled with the Linux build's flags for the build type (the linux preset:
+# line tables only, which leave the generated code as it is).
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _vorel_config)
 ExternalProject_Add(vorel_windows
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${VOREL_WINDOWS_DIR}
@@ -12,6 +15,9 @@ ExternalProject_Add(vorel_windows
     -DVOREL_BUILD_TESTS=OFF
     -DVOREL_BUILD_WINDOWS=OFF
     ${VOREL_NESTED_BUILD_ARGS}
+  CMAKE_CACHE_ARGS
+    -DCMAKE_C_FLAGS_${_vorel_config}:STRING=${CMAKE_C_FLAGS_${_vorel_config}}
+    -DCMAKE_CXX_FLAGS_${_vorel_config}:STRING=${CMAKE_CXX_FLAGS_${_vorel_config}}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
