@@ -32,11 +32,11 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# A test executable of several files compiles as a unity build: its files are
-# included into one translation unit, which parses GoogleTest, the standard
-# library and our headers once rather than once per file (two thirds of a
-# test file's compile time). One batch per executable costs 1.3 CPU seconds a
-# file, batches of five 1.9, separate files 3.9. The files of an executable
+# A test executable of several files compiles as one unity build: its files
+# are included into one translation unit, which parses GoogleTest, the
+# standard library and our headers once rather than once per file (two thirds
+# of a test file's compile time; one batch per executable was the fastest of
+# the batch sizes measured, README "Tests"). The files of an executable
 # therefore share their namespaces: names in anonymous namespaces must be
 # distinct across the executable's files.
 function(vorel_unity_build name)
