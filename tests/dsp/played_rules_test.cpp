@@ -147,7 +147,9 @@ TEST(PlayedRules, AreNoWorseThanTheDefaultsOnHardCases) {
         EXPECT_LE(after.error_rate, before.error_rate);
         EXPECT_LE(after.miss_rate, before.miss_rate);
         EXPECT_LE(after.extra_changes_per_s, before.extra_changes_per_s);
-        if (c.played_halves_errors) EXPECT_LT(after.error_rate, 0.5f * before.error_rate);
+        if (c.played_halves_errors) {
+            EXPECT_LT(after.error_rate, 0.5f * before.error_rate);
+        }
     }
 }
 

@@ -181,7 +181,9 @@ TEST_F(PluginAbi, AMissingOrSilentSidechainPassesThrough) {
         for (std::size_t i = k_latency; i < main.size(); i += 97) {
             ASSERT_NEAR(r.audio[0][i], main[i - k_latency], 1e-3f) << i;
         }
-        if (first) EXPECT_EQ(r.audio, *first);
+        if (first) {
+            EXPECT_EQ(r.audio, *first);
+        }
         first = r.audio;
     }
 }
