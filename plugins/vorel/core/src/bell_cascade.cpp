@@ -216,38 +216,63 @@ struct Pipeline {
 
     int64_t steps() const { return n + static_cast<int64_t>(last); }
 
-    [[gnu::always_inline]] inline void step(int64_t t) {
-        // Register k works on frames t - per k - (per - 1) .. t - per k; it
-        // runs while any of them lies in 0 .. n - 1.
+    // Register k works on frames t - per k - (per - 1) .. t - per k; it runs
+    // on step t while any of them lies in 0 .. n - 1: from register lo(t) to
+    // register hi(t).
+    [[gnu::always_inline]] inline int64_t hi(int64_t t) const {
+        return std::min<int64_t>(static_cast<int64_t>(regs) - 1, t / static_cast<int64_t>(per));
+    }
+    [[gnu::always_inline]] inline int64_t lo(int64_t t) const {
         constexpr auto per_steps = static_cast<int64_t>(per);
-        const int64_t hi = std::min<int64_t>(static_cast<int64_t>(regs) - 1, t / per_steps);
         const int64_t from = t - n - per_steps + 2;
-        const int64_t lo = from <= 0 ? 0 : (from + per_steps - 1) / per_steps;
-        for (int64_t k = hi; k >= lo; --k) {
+        return from <= 0 ? 0 : (from + per_steps - 1) / per_steps;
+    }
+
+    // The input register of register k on step t: the frame for register 0,
+    // else the outputs of register k - 1 on the step before.
+    [[gnu::always_inline]] inline V input(int64_t t, std::size_t k, V previous_outputs) const {
+        return k == 0 ? (t < n ? frame_in<V, W, L>(in[t]) : V{}) : previous_outputs;
+    }
+
+    // Steps register k on step t from its input and its own outputs of the
+    // step before, moving its states in `lanes`; returns its outputs.
+    [[gnu::always_inline]] inline V step_register(int64_t t, std::size_t k, V previous, V own) {
+        const V s1 = load<V>(lanes.s1, k);
+        const V s2 = load<V>(lanes.s2, k);
+        const BandStep<V> next =
+            band_step(shift_in<W, L>(previous, own), s1, s2, load<V>(lanes.a1, k), load<V>(lanes.a2, k),
+                      load<V>(lanes.a3, k), load<V>(lanes.m1, k), load<V>(lanes.m2, k));
+        V next_s1 = next.s1;
+        V next_s2 = next.s2;
+        constexpr auto per_steps = static_cast<int64_t>(per);
+        const int64_t f = t - static_cast<int64_t>(k) * per_steps;  // the frame of the register's first band
+        if (f < per_steps - 1 || f >= n) {
+            // Filling or draining: only lanes on a frame of this block move.
+            const auto& masks = k_lane_masks<W, L>;
+            const M valid = load_mask<M>(masks.filling[f < per_steps - 1 ? f : per_steps - 1].data()) &
+                            load_mask<M>(masks.draining[f >= n ? f - n + 1 : 0].data());
+            next_s1 = select(valid, next_s1, s1);
+            next_s2 = select(valid, next_s2, s2);
+        }
+        store(lanes.s1, k, next_s1);
+        store(lanes.s2, k, next_s2);
+        return next.y;
+    }
+
+    // The frame that leaves the last band on step t, once there is one.
+    [[gnu::always_inline]] inline void finish(int64_t t, V last_outputs) const {
+        const int64_t done = t - static_cast<int64_t>(last);
+        if (done >= 0) out[done] = frame_out<L>(last_outputs, last_lane);
+    }
+
+    [[gnu::always_inline]] inline void step(int64_t t) {
+        const int64_t low = lo(t);
+        for (int64_t k = hi(t); k >= low; --k) {
             const auto r = static_cast<std::size_t>(k);
             const V previous = r == 0 ? (t < n ? frame_in<V, W, L>(in[t]) : V{}) : y[r - 1];
-            const V s1 = load<V>(lanes.s1, r);
-            const V s2 = load<V>(lanes.s2, r);
-            const BandStep<V> next =
-                band_step(shift_in<W, L>(previous, y[r]), s1, s2, load<V>(lanes.a1, r), load<V>(lanes.a2, r),
-                          load<V>(lanes.a3, r), load<V>(lanes.m1, r), load<V>(lanes.m2, r));
-            V next_s1 = next.s1;
-            V next_s2 = next.s2;
-            const int64_t f = t - k * per_steps;  // the frame of the register's first band
-            if (f < per_steps - 1 || f >= n) {
-                // Filling or draining: only lanes on a frame of this block move.
-                const auto& masks = k_lane_masks<W, L>;
-                const M valid = load_mask<M>(masks.filling[f < per_steps - 1 ? f : per_steps - 1].data()) &
-                                load_mask<M>(masks.draining[f >= n ? f - n + 1 : 0].data());
-                next_s1 = select(valid, next_s1, s1);
-                next_s2 = select(valid, next_s2, s2);
-            }
-            store(lanes.s1, r, next_s1);
-            store(lanes.s2, r, next_s2);
-            y[r] = next.y;
+            y[r] = step_register(t, r, previous, y[r]);
         }
-        const int64_t done = t - static_cast<int64_t>(last);
-        if (done >= 0) out[done] = frame_out<L>(y[last_reg], last_lane);
+        finish(t, y[last_reg]);
     }
 
     CascadeLanes& lanes;
@@ -264,12 +289,44 @@ void pass_through(const dsp::Frame* in, dsp::Frame* out, std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) out[i] = L == 2 ? in[i] : dsp::Frame{in[i].left, 0.0f};
 }
 
+// The pipeline with the outputs of all R registers held in vector registers
+// for the whole block, the states in `lanes`: the same steps, register by
+// register in the same order, with no trip through memory between a band's
+// output and the next band's input. R registers of outputs and the
+// temporaries of a step must fit the register file.
+template <class V, class M, std::size_t W, std::size_t L, std::size_t R>
+[[gnu::always_inline]] inline void run_outputs_resident(Pipeline<V, M, W, L>& pipeline) {
+    V ys[R] = {};
+    for (int64_t t = 0; t < pipeline.steps(); ++t) {
+        const int64_t hi = pipeline.hi(t);
+        const int64_t lo = pipeline.lo(t);
+        [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+            (
+                [&]() __attribute__((always_inline)) {
+                    constexpr std::size_t k = R - 1 - I;
+                    if (static_cast<int64_t>(k) > hi || static_cast<int64_t>(k) < lo) return;
+                    ys[k] = pipeline.step_register(t, k, pipeline.input(t, k, ys[k == 0 ? 0 : k - 1]), ys[k]);
+                    if (k == pipeline.last_reg) pipeline.finish(t, ys[k]);
+                }(),
+                ...);
+        }
+        (std::make_index_sequence<R>{});
+    }
+}
+
+// With one channel in registers of 8 lanes, all bands take 8 registers,
+// whose outputs stay in vector registers for the whole block; with more
+// registers their outputs go through memory on every step.
 template <class V, class M, std::size_t W, std::size_t L>
 [[gnu::always_inline]] inline void run_cascade(CascadeLanes& lanes, std::size_t bands, const dsp::Frame* in,
                                                dsp::Frame* out, std::size_t frames) {
     if (bands == 0) return pass_through<L>(in, out, frames);
     Pipeline<V, M, W, L> pipeline(lanes, bands, in, out, frames);
-    for (int64_t t = 0; t < pipeline.steps(); ++t) pipeline.step(t);
+    if constexpr (W == 8 && L == 1) {
+        run_outputs_resident<V, M, W, L, L * k_cascade_bands / W>(pipeline);
+    } else {
+        for (int64_t t = 0; t < pipeline.steps(); ++t) pipeline.step(t);
+    }
 }
 
 // The pipeline in registers of N lanes, except the steps on which every
