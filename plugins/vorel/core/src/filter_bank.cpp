@@ -204,12 +204,14 @@ bool FilterBank::tune(std::size_t band) {
     if (tuning == tunings_[band]) return false;
     tunings_[band] = tuning;
     const float m = k_multiples[band];
-    // Q grows with the multiple, so every band is width percent of F wide in Hz.
-    const float q = m / (width_ * 0.01f);
-    // While F glides the gain mostly stays: its amplitude is kept, not raised to its power again.
-    Amplitude& amplitude = amplitudes_[band];
-    if (!same_bits(amplitude.gain, gains_[band])) amplitude = {gains_[band], bell_amplitude(gains_[band])};
-    coefficients_[band] = bell_coefficients_at_amplitude(sample_rate_, m * frequency_, q, amplitude.amplitude);
+    // While F glides gain and width mostly stay: the band's shape is kept, not computed again.
+    Shape& shape = shapes_[band];
+    if (!shape.known || !same_bits(shape.gain, gains_[band]) || !same_bits(shape.width, width_)) {
+        // Q grows with the multiple, so every band is width percent of F wide in Hz.
+        const float q = m / (width_ * 0.01f);
+        shape = {true, gains_[band], width_, bell_shape(q, bell_amplitude(gains_[band]))};
+    }
+    coefficients_[band] = bell_coefficients_of_shape(sample_rate_, m * frequency_, shape.shape);
     return true;
 }
 

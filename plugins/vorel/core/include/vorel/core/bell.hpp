@@ -21,10 +21,18 @@ struct BandState {
     float s2 = 0.0f;
 };
 
+// What a bell's coefficients take from its quality and amplitude, whatever its centre.
+struct BellShape {
+    float k = 1.0f;   // 1 / (q a), q at least 0.001
+    float m1 = 0.0f;  // k (a^2 - 1)
+};
+
 // Bell at centre_hz with quality q and gain_db, for sample_rate.
 BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, float gain_db);
-// The same bell from its amplitude, bell_amplitude(gain_db), for a caller that keeps it.
-BandCoefficients bell_coefficients_at_amplitude(float sample_rate, float centre_hz, float q, float amplitude);
+// The same bell from its shape, bell_shape(q, bell_amplitude(gain_db)), for a
+// caller that keeps the shape while only the centre moves.
+BandCoefficients bell_coefficients_of_shape(float sample_rate, float centre_hz, const BellShape& shape);
+BellShape bell_shape(float q, float amplitude);
 // 10^(gain_db / 40): the amplitude a of a bell of gain_db.
 float bell_amplitude(float gain_db);
 

@@ -65,10 +65,12 @@ private:
         float gain = 0.0f;
         bool operator==(const Tuning&) const = default;
     };
-    // A band's gain and its bell amplitude, bell_amplitude(gain).
-    struct Amplitude {
+    // A band's bell shape and the gain and width it was computed from.
+    struct Shape {
+        bool known = false;
         float gain = 0.0f;
-        float amplitude = 1.0f;  // bell_amplitude(0) is exactly 1
+        float width = 0.0f;
+        BellShape shape;
     };
 
     void refresh(GainMove move);
@@ -111,7 +113,7 @@ private:
     std::array<bool, k_band_count> active_{};
     std::array<BandCoefficients, k_band_count> coefficients_{};
     std::array<Tuning, k_band_count> tunings_{};
-    std::array<Amplitude, k_band_count> amplitudes_{};
+    std::array<Shape, k_band_count> shapes_{};
     // The active bands in band order, rebuilt at every refresh, and their
     // coefficients and filter states in the kernel's lanes.
     std::array<uint8_t, k_band_count> running_{};
