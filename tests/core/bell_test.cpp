@@ -1,4 +1,4 @@
-// A bell from a kept shape against the reference's bell computed in one go:
+// A bell from a kept shape and its tangent against the reference's bell computed in one go:
 // identical bits for centres inside and outside the clamped range (a NaN
 // centre too), qualities below the floor or NaN, cuts, boosts and 0 dB.
 #include "vorel/core/bell.hpp"
@@ -26,10 +26,11 @@ TEST(Bell, CoefficientsOfAKeptShapeAreTheReferenceBell) {
             for (const float q : qs) {
                 const BellShape shape = bell_shape(q, bell_amplitude(gain));
                 for (const float centre : centres) {
-                    const BandCoefficients got = bell_coefficients_of_shape(rate, centre, shape);
+                    const BandCoefficients got = bell_coefficients_of_tangent(bell_tangent(rate, centre), shape);
                     const reference::BandCoefficients want = reference::bell_coefficients(rate, centre, q, gain);
                     using Bits = std::array<uint32_t, 6>;
-                    const Bits got_bits = std::bit_cast<Bits>(std::array{got.a1, got.a2, got.a3, got.m0, got.m1, got.m2});
+                    const Bits got_bits =
+                        std::bit_cast<Bits>(std::array{got.a1, got.a2, got.a3, got.m0, got.m1, got.m2});
                     const Bits want_bits =
                         std::bit_cast<Bits>(std::array{want.a1, want.a2, want.a3, want.m0, want.m1, want.m2});
                     ASSERT_EQ(got_bits, want_bits)

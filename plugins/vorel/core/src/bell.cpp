@@ -19,7 +19,7 @@ float at_most(float x, float ceiling) { return x < ceiling ? x : ceiling; }
 }  // namespace
 
 BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, float gain_db) {
-    return bell_coefficients_of_shape(sample_rate, centre_hz, bell_shape(q, bell_amplitude(gain_db)));
+    return bell_coefficients_of_tangent(bell_tangent(sample_rate, centre_hz), bell_shape(q, bell_amplitude(gain_db)));
 }
 
 float bell_amplitude(float gain_db) { return std::pow(10.0f, gain_db / 40.0f); }
@@ -29,18 +29,10 @@ BellShape bell_shape(float q, float a) {
     return {k, k * (a * a - 1.0f)};
 }
 
-BandCoefficients bell_coefficients_of_shape(float sample_rate, float centre_hz, const BellShape& shape) {
+float bell_tangent(float sample_rate, float centre_hz) {
     const float relative =
         at_most(at_least(centre_hz / sample_rate, k_lowest_relative_frequency), k_highest_relative_frequency);
-    const float w = std::tan(std::numbers::pi_v<float> * relative);
-    BandCoefficients c;
-    c.a1 = 1.0f / (1.0f + w * (w + shape.k));
-    c.a2 = w * c.a1;
-    c.a3 = w * c.a2;
-    c.m0 = 1.0f;
-    c.m1 = shape.m1;
-    c.m2 = 0.0f;
-    return c;
+    return std::tan(std::numbers::pi_v<float> * relative);
 }
 
 }  // namespace vorel::core

@@ -144,6 +144,8 @@ void FilterBank::reset() {
 void FilterBank::refresh(GainMove move) {
     const std::array<uint8_t, k_band_count> previous = running_;
     const std::size_t previous_count = running_count_;
+    std::array<uint8_t, k_band_count> retuned;
+    std::size_t retuned_count = 0;
     bool changed = false;
     running_count_ = 0;
     for (std::size_t j = 0; j < k_band_count; ++j) {
@@ -155,9 +157,11 @@ void FilterBank::refresh(GainMove move) {
         active_[j] = in_range(j) && gain != 0.0f;
         changed |= active_[j] != was_active;
         if (!active_[j]) continue;
-        changed |= tune(j);
+        if (tune(j)) retuned[retuned_count++] = static_cast<uint8_t>(j);
         running_[running_count_++] = static_cast<uint8_t>(j);
     }
+    set_coefficients({retuned.data(), retuned_count});
+    changed |= retuned_count > 0;
     if (changed) lay_out_lanes({previous.data(), previous_count});
     settled_ = !changed;
     refresh_countdown_ = k_refresh_interval - 1;
@@ -203,16 +207,24 @@ bool FilterBank::tune(std::size_t band) {
     const Tuning tuning{frequency_, width_, gains_[band]};
     if (tuning == tunings_[band]) return false;
     tunings_[band] = tuning;
-    const float m = k_multiples[band];
     // While F glides gain and width mostly stay: the band's shape is kept, not computed again.
     Shape& shape = shapes_[band];
     if (!shape.known || !same_bits(shape.gain, gains_[band]) || !same_bits(shape.width, width_)) {
         // Q grows with the multiple, so every band is width percent of F wide in Hz.
-        const float q = m / (width_ * 0.01f);
+        const float q = k_multiples[band] / (width_ * 0.01f);
         shape = {true, gains_[band], width_, bell_shape(q, bell_amplitude(gains_[band]))};
     }
-    coefficients_[band] = bell_coefficients_of_shape(sample_rate_, m * frequency_, shape.shape);
     return true;
+}
+
+void FilterBank::set_coefficients(std::span<const uint8_t> bands) {
+    std::array<float, k_band_count> tangents;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        tangents[i] = bell_tangent(sample_rate_, k_multiples[bands[i]] * tunings_[bands[i]].frequency);
+    }
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        coefficients_[bands[i]] = bell_coefficients_of_tangent(tangents[i], shapes_[bands[i]].shape);
+    }
 }
 
 }  // namespace vorel::core

@@ -29,12 +29,27 @@ struct BellShape {
 
 // Bell at centre_hz with quality q and gain_db, for sample_rate.
 BandCoefficients bell_coefficients(float sample_rate, float centre_hz, float q, float gain_db);
-// The same bell from its shape, bell_shape(q, bell_amplitude(gain_db)), for a
-// caller that keeps the shape while only the centre moves.
-BandCoefficients bell_coefficients_of_shape(float sample_rate, float centre_hz, const BellShape& shape);
+// The same bell in parts, for a caller that keeps the shape while only the
+// centre moves, or computes the tangents of many bells before the rest:
+// bell_coefficients_of_tangent(bell_tangent(sample_rate, centre_hz),
+// bell_shape(q, bell_amplitude(gain_db))).
 BellShape bell_shape(float q, float amplitude);
 // 10^(gain_db / 40): the amplitude a of a bell of gain_db.
 float bell_amplitude(float gain_db);
+// tan(pi centre / rate), the centre kept between 1e-6 and 0.49 of the rate.
+float bell_tangent(float sample_rate, float centre_hz);
+
+// The bell of tangent w and that shape.
+inline BandCoefficients bell_coefficients_of_tangent(float w, const BellShape& shape) {
+    BandCoefficients c;
+    c.a1 = 1.0f / (1.0f + w * (w + shape.k));
+    c.a2 = w * c.a1;
+    c.a3 = w * c.a2;
+    c.m0 = 1.0f;
+    c.m1 = shape.m1;
+    c.m2 = 0.0f;
+    return c;
+}
 
 inline float run_band(const BandCoefficients& c, BandState& state, float y) {
     const float d = y - state.s2;

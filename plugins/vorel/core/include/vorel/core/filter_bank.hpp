@@ -77,8 +77,12 @@ private:
     float band_target(std::size_t band) const;
     float moved_gain(float gain, float target, GainMove move) const;
     bool in_range(std::size_t band) const;
-    // Recomputes the band's coefficients if what they depend on moved; true if so.
+    // Whether what the band's coefficients depend on moved since they were
+    // last computed; takes it as theirs, so set_coefficients must follow.
     bool tune(std::size_t band);
+    // Computes the coefficients of these bands from their tunings, all
+    // tangents first so that the bands' chains of operations overlap.
+    void set_coefficients(std::span<const uint8_t> bands);
     // Lays the running bands out for the kernel, keeping the states of bands that stay on.
     void lay_out_lanes(std::span<const uint8_t> previous);
     // One frame's smoother step of F; false once it no longer moves.
