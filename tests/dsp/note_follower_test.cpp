@@ -52,6 +52,19 @@ protected:
         return moves([&] { follower_.note_off(n); });
     }
 
+    // With the played-bass rules: an onset on `note` and the hop that
+    // confirms it, at a steady peak.
+    void played_onset(float note) {
+        configure(Source::Audio, false, true, 29, true);
+        EXPECT_TRUE(onset(pitched(note)).empty());
+        expect_set_pitch_of(hop(pitched_at(note, 0.5f)), note);
+    }
+    static void expect_set_pitch_of(const std::vector<PitchMove>& moves, float note) {
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].kind, Kind::SetPitch);
+        EXPECT_FLOAT_EQ(moves[0].note, note);
+    }
+
     // Feeds `count` hops of one detection and returns the 1-based hop that made
     // a move, or 0 when none did.
     int first_move(const Detection& d, int count) {
@@ -127,8 +140,7 @@ TEST_F(NoteFollowerTest, PlayedRulesTakeNotesQuicklyAfterAnOnset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " after " << c.quiet_hops);
         configure(Source::Midi);  // back to Idle
-        configure(Source::Audio, false, true, 29, true);
-        onset(pitched(c.from));
+        played_onset(c.from);
         EXPECT_EQ(first_move(pitched_at(c.from, 0.5f), c.quiet_hops), 0);
         EXPECT_EQ(first_move(pitched_at(c.to, 0.5f), c.hops - 1), 0);
         expect_set_pitch(hop(pitched_at(c.to, 0.5f)), c.to, true);
@@ -138,8 +150,7 @@ TEST_F(NoteFollowerTest, PlayedRulesTakeNotesQuicklyAfterAnOnset) {
 // Once a note was taken quickly in the window, an octave below it is not: the
 // attack of a sampled bass often reads an octave low after its note was found.
 TEST_F(NoteFollowerTest, PlayedRulesTakeAnOctaveDownQuicklyOnlyAsTheFirstChange) {
-    configure(Source::Audio, false, true, 29, true);
-    onset(pitched(45.0f));
+    played_onset(45.0f);
     EXPECT_EQ(first_move(pitched_at(48.0f, 0.5f), 3), 0);
     expect_set_pitch(hop(pitched_at(48.0f, 0.5f)), 48.0f, true);
     EXPECT_EQ(first_move(pitched_at(36.0f, 0.5f), 15), 0);
@@ -159,6 +170,7 @@ TEST_F(NoteFollowerTest, PlayedRulesReopenTheWindowOnAReattack) {
         configure(Source::Midi);
         configure(Source::Audio, false, true, 29, true);
         onset(pitched(40.0f));
+        expect_set_pitch_of(hop(pitched_at(40.0f, 0.1f)), 40.0f);
         EXPECT_EQ(first_move(pitched_at(40.0f, 0.1f), 70), 0);  // the windows have closed
         EXPECT_EQ(hop(pitched_at(52.0f, 0.1f * c.rise)).size(), 0u);
         EXPECT_EQ(first_move(pitched_at(52.0f, 0.1f * c.rise), c.hops - 2), 0);
@@ -171,15 +183,13 @@ TEST_F(NoteFollowerTest, PlayedRulesReopenTheWindowOnAReattack) {
 TEST_F(NoteFollowerTest, PlayedRulesReadAFittingOctaveUp) {
     Detection low_fits = pitched_at(33.0f, 0.5f);
     low_fits.octave_up_fits = true;
-    configure(Source::Audio, false, true, 29, true);
-    onset(pitched(45.0f));
+    played_onset(45.0f);
     EXPECT_EQ(first_move(low_fits, 70), 0);  // the followed note all along
     EXPECT_EQ(follower_.followed_note(), 45.0f);
     EXPECT_TRUE(follower_.voiced());
 
     configure(Source::Midi);
-    configure(Source::Audio, false, true, 29, true);
-    onset(pitched(40.0f));
+    played_onset(40.0f);
     EXPECT_EQ(first_move(pitched_at(40.0f, 0.5f), 60), 0);
     EXPECT_EQ(first_move(low_fits, 7), 0);  // after the window 33 is a new note, 45 is not followed
     expect_set_pitch(hop(low_fits), 33.0f, true);
@@ -187,11 +197,56 @@ TEST_F(NoteFollowerTest, PlayedRulesReadAFittingOctaveUp) {
 
 // Within the window a candidate may wander 0.25 semitone, not 0.5.
 TEST_F(NoteFollowerTest, PlayedRulesWantASteadierCandidate) {
-    configure(Source::Audio, false, true, 29, true);
-    onset(pitched(45.0f));
+    played_onset(45.0f);
     EXPECT_EQ(first_move(pitched_at(48.0f, 0.5f), 1), 0);
     EXPECT_EQ(first_move(pitched_at(48.3f, 0.5f), 3), 0);  // restarted: 48.3 is its first
     expect_set_pitch(hop(pitched_at(48.3f, 0.5f)), 48.3f, true);
+}
+
+// With the played-bass rules a note start waits, unsure, until a second
+// detection agrees within 0.25 semitone or a hop has no pitch; its detections
+// read an octave up where that fits, and near the floor need four in a row.
+TEST_F(NoteFollowerTest, PlayedRulesStartANoteOnceItsPitchSettles) {
+    configure(Source::Audio, false, true, 29, true);
+    EXPECT_TRUE(onset(pitched(47.0f)).empty());
+    EXPECT_TRUE(follower_.unsure());
+    EXPECT_FALSE(follower_.voiced());
+    EXPECT_TRUE(hop(pitched_at(46.3f, 0.5f)).empty());  // still settling: starts over from 46.3
+    expect_set_pitch(hop(pitched_at(46.1f, 0.5f)), 46.1f, false);
+    EXPECT_TRUE(follower_.voiced());
+
+    configure(Source::Midi);
+    configure(Source::Audio, false, true, 29, true);
+    onset(pitched(45.0f));
+    expect_set_pitch(hop(unpitched()), 45.0f, false);  // nothing contradicts it
+
+    Detection low_fits = pitched(33.0f);
+    low_fits.octave_up_fits = true;
+    configure(Source::Midi);
+    configure(Source::Audio, false, true, 29, true);
+    onset(low_fits);
+    expect_set_pitch(hop(low_fits), 45.0f, false);
+
+    Detection rumble = pitched(25.0f);
+    rumble.near_floor = true;
+    configure(Source::Midi);
+    configure(Source::Audio, false, true, 29, true);
+    EXPECT_TRUE(onset(rumble).empty());
+    EXPECT_TRUE(hop(unpitched()).empty());  // takes no note near the floor
+    EXPECT_EQ(first_move(rumble, 2), 0);
+    expect_set_pitch(hop(rumble), 25.0f, false);  // its 4th agreeing detection
+}
+
+// Sound after the output went quiet opens the windows as an onset does.
+TEST_F(NoteFollowerTest, PlayedRulesOpenTheWindowsWhenSoundReturns) {
+    played_onset(40.0f);
+    EXPECT_EQ(first_move(pitched_at(40.0f, 0.5f), 70), 0);  // the windows have closed
+    for (int i = 0; i < 4; ++i) hop(quiet());
+    EXPECT_TRUE(follower_.searching());
+    EXPECT_TRUE(hop(pitched_at(40.0f, 0.5f)).empty());
+    expect_set_pitch(hop(pitched_at(40.0f, 0.5f)), 40.0f, false);
+    EXPECT_EQ(first_move(pitched_at(52.0f, 0.5f), 2), 0);
+    expect_set_pitch(hop(pitched_at(52.0f, 0.5f)), 52.0f, true);  // an octave up on its 3rd detection
 }
 
 TEST_F(NoteFollowerTest, ALegatoNoteGlidesOnlyWhenSmoothing) {

@@ -1,6 +1,7 @@
 // The played-bass rules of the note follower against the default rules, on
 // synthetic cases that tempt a quick follower: level changes that are not
-// note starts, weak or missing fundamentals, fast notes and slides.
+// note starts, weak or missing fundamentals, attacks that settle from sharp,
+// notes near the lowest fundamental searched, fast notes and slides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ struct HardCase {
     Voice voice;
     std::vector<Played> notes;
     bool played_halves_errors = false;  // a fault of the defaults the played-bass rules mend
+    bool played_settles = false;        // the played-bass rules make no extra note changes
 };
 
 double frequency(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
@@ -106,6 +108,17 @@ std::vector<Played> line_of(std::vector<float> line, double seconds, double gap,
     return notes;
 }
 
+// Each note starting `semitones` sharp and settling onto its pitch over `slide_s`,
+// as some slapped attacks do.
+std::vector<Played> settling(std::vector<Played> notes, float semitones, double slide_s) {
+    for (Played& p : notes) {
+        p.to = p.note;
+        p.note += semitones;
+        p.slide_s = slide_s;
+    }
+    return notes;
+}
+
 std::vector<float> saw(int count) {
     std::vector<float> h;
     for (int i = 1; i <= count; ++i) h.push_back(1.0f / static_cast<float>(i));
@@ -124,6 +137,8 @@ std::vector<HardCase> hard_cases() {
         {"weak fundamental", {weak, 0.0f, 0.8}, line_of(riff, 0.25, 0.02, 16)},
         {"even harmonics", {even, 0.0f, 0.8}, line_of(riff, 0.25, 0.02, 16)},
         {"slapped attack", {saw(8), 0.0f, 0.8, 0.0, 2.0f}, line_of({40.0f, 45.0f, 43.0f, 38.0f}, 0.5, 0.0, 8), true},
+        {"sharp attacks", {saw(8), 0.0f, 0.8}, settling(line_of(riff, 0.25, 0.06, 16), 2.0f, 0.04), false, true},
+        {"low notes", {saw(8), 0.0f, 0.8}, line_of({26.0f, 24.0f, 23.0f, 28.0f}, 0.3, 0.03, 12)},
         {"fast repeated notes", {saw(8), 0.0f, 0.15}, line_of({28.0f, 28.0f, 28.0f, 40.0f}, 0.12, 0.0, 24)},
         {"slides",
          {saw(8)},
@@ -149,6 +164,9 @@ TEST(PlayedRules, AreNoWorseThanTheDefaultsOnHardCases) {
         EXPECT_LE(after.extra_changes_per_s, before.extra_changes_per_s);
         if (c.played_halves_errors) {
             EXPECT_LT(after.error_rate, 0.5f * before.error_rate);
+        }
+        if (c.played_settles) {
+            EXPECT_EQ(after.extra_changes_per_s, 0.0f);
         }
     }
 }

@@ -20,8 +20,9 @@ constexpr float k_confident_above = 0.6f;  // and is set over this
 constexpr uint32_t k_bends_candidate_hops = 2;
 constexpr float k_reattack_rise = 1.9952623f;      // 6 dB: a level rise that counts as a re-attack
 constexpr float k_quick_candidate_spread = 0.25f;  // semitones a candidate may wander in the quick window
-constexpr float k_quick_doubt_decay = 0.92f;       // candidate hops in the quick window
+constexpr float k_quick_doubt_decay = 0.95f;       // candidate hops in the quick window
 constexpr float k_twelfth = 19.019550f;            // semitones in a twelfth (three times the frequency)
+constexpr uint32_t k_note_start_detections = 2;    // that agree before a note start is taken
 
 float towards_one(float confidence) { return confidence + (1.0f - confidence) * k_confidence_gain; }
 
@@ -64,11 +65,12 @@ void NoteFollower::onset(const Detection& detection) {
     if (settings_.played) {
         open_windows();
         levels_.fill(0.0f);
+        candidate_.on = false;
     }
     if (settings_.source == Source::Note) {
         retune_at_once(settings_.note);
     } else if (detection.status == DetectionStatus::Pitched) {
-        retune_at_once(detection.value);
+        start_note(detection);
     } else {
         enter_unsure();
     }
@@ -117,6 +119,8 @@ void NoteFollower::hop(const Detection& detection) {
         return;
     }
     misses_ = 0;
+    // Sound after the output went quiet starts a note, as the gate opening does.
+    if (state_ == FollowerState::Searching && settings_.played) open_windows();
     // In the quick window a note near the floor of the range, while a note is
     // followed, is an attack's rumble: it counts as no pitch.
     const bool rumble = quick() && state_ == FollowerState::Following && detection.near_floor;
@@ -125,14 +129,18 @@ void NoteFollower::hop(const Detection& detection) {
         if (settings_.source == Source::Note) {
             retune_at_once(settings_.note);
         } else if (pitched) {
-            retune_at_once(detection.value);
+            start_note(detection);
         } else {
             enter_unsure();
         }
     } else if (settings_.source == Source::Note) {
         // The fixed note stays whatever is detected.
     } else if (state_ == FollowerState::Unsure) {
-        if (pitched) retune_at_once(detection.value);
+        if (pitched) {
+            start_note(detection);
+        } else if (settings_.played && candidate_.on && !start_near_floor_) {
+            retune_at_once(candidate_.note);  // no pitch contradicts the note starting
+        }
     } else if (!pitched) {
         confidence_ *= k_unpitched_decay;
         update_confident();
@@ -243,6 +251,30 @@ void NoteFollower::watch_level(float peak) {
         before = std::fmax(before, levels_[(level_at_ + k_level_capacity - reattack_hops_ - i) % k_level_capacity]);
     }
     if (before > 0.0f && recent > before * k_reattack_rise) open_windows();
+}
+
+// With the played-bass rules a note start waits, unsure, for a second
+// detection within the quick spread of the first (an attack's pitch often
+// settles over its first hops), or for a hop without pitch, and reads each
+// detection an octave or a twelfth up where that fits. In the quick window a
+// note near the floor, where attacks rumble, needs as many agreeing
+// detections as a quick new note, and a hop without pitch does not take it.
+void NoteFollower::start_note(const Detection& detection) {
+    if (!settings_.played) {
+        retune_at_once(detection.value);
+        return;
+    }
+    const float note = played_reading(detection);
+    const bool near_floor = quick() && detection.near_floor;
+    const bool agrees = candidate_.on && std::fabs(note - candidate_.note) < k_quick_candidate_spread;
+    const uint32_t count = agrees ? candidate_.count + 1 : 1;
+    if (count >= (near_floor ? played_new_note_hops_ : k_note_start_detections)) {
+        retune_at_once(note);
+        return;
+    }
+    enter_unsure();
+    candidate_ = {true, note, note, note, count};
+    start_near_floor_ = near_floor;
 }
 
 void NoteFollower::start_following(float note) {

@@ -91,6 +91,9 @@ public:
 private:
     void follow_pitched(float note);
     void consider_new_note(float note, float diff);
+    // Starts a note from a detection: at once, or with the played-bass rules
+    // once enough detections agree.
+    void start_note(const Detection& detection);
     void start_following(float note);
     void retune_at_once(float note);
     void enter_unsure();
@@ -135,6 +138,7 @@ private:
     uint32_t quick_hops_ = 0;
     uint32_t octave_window_hops_ = 0;
     bool taken_quickly_ = false;
+    bool start_near_floor_ = false;  // the note start waited for lies near the floor
     std::array<float, k_level_capacity> levels_{};
     std::size_t level_at_ = 0;
 
