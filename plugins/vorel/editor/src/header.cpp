@@ -6,6 +6,7 @@
 
 #include "choice.hpp"
 #include "controls.hpp"
+#include "editor_style.hpp"
 #include "ui/button.hpp"
 #include "ui/layout.hpp"
 #include "ui/palette.hpp"
@@ -24,7 +25,6 @@ constexpr float k_accent_bar_rounding = 1.0f;
 constexpr ui::TextStyle k_subtitle = ui::regular(12.0f);
 constexpr ui::TextStyle k_view_text = ui::regular(12.0f);
 constexpr float k_space_before_views = 14.0f;
-constexpr float k_separator_spacing = 6.0f;
 
 struct View {
     const char* label;

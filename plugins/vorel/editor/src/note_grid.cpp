@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dsp/notes.hpp"
+#include "editor_style.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
@@ -13,7 +14,6 @@ namespace {
 constexpr int k_pitch_classes = 12;
 constexpr int k_per_row = 6;
 const ImVec2 k_cell{30.0f, 22.0f};
-constexpr ui::TextStyle k_caption = ui::regular(11.0f);
 constexpr const char* k_minus = "\u2212";
 constexpr const char* k_plus = "+";
 constexpr int k_octave = 12;

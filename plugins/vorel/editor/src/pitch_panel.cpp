@@ -6,6 +6,7 @@
 
 #include "choice.hpp"
 #include "dsp/notes.hpp"
+#include "editor_style.hpp"
 #include "popup_below.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
@@ -15,10 +16,8 @@ namespace vorel::editor {
 namespace {
 
 constexpr ui::TextStyle k_choice_text = ui::regular(13.0f);
-constexpr ui::TextStyle k_caption = ui::regular(11.0f);
 constexpr ui::TextStyle k_scale_text = ui::regular(12.0f);
-constexpr float k_popup_min_width = 220.0f;  // of the popup's contents
-constexpr const char* k_popup = "pitch-detail";
+constexpr const char* k_pitch_popup = "pitch-detail";
 
 // One value a row of selectable labels offers.
 template <class T>
@@ -108,7 +107,7 @@ void detail_popup(EditorFrame& frame, dsp::Source source, ImVec2 button_min, ImV
     const float padding = ImGui::GetStyle().WindowPadding.x;
     const float min_width = std::max(k_popup_min_width + 2.0f * padding, button_max.x - button_min.x);
     const PopupBelow placed("pitch-detail-width", button_min, button_max, min_width);
-    if (!ImGui::BeginPopup(k_popup)) return;
+    if (!ImGui::BeginPopup(k_pitch_popup)) return;
     placed.keep_width();
     if (source == dsp::Source::Note) {
         note_grid(frame.settings.pitch, true, frame.items);
@@ -123,14 +122,14 @@ void detail_popup(EditorFrame& frame, dsp::Source source, ImVec2 button_min, ImV
 void detail_button(EditorFrame& frame, ui::Row& row, dsp::Source source) {
     const std::string text = detail_text(source, frame.settings.pitch, frame.settings.played, frame.settings.detect);
     row.next_from_right(ui::framed_size(text.c_str(), k_choice_text));
-    const bool open = ImGui::IsPopupOpen(k_popup);
+    const bool open = ImGui::IsPopupOpen(k_pitch_popup);
     const bool clicked = ui::button((text + "###detail").c_str(), k_choice_text, ui::ACCENT);
     frame.items.note_last_item("detail");
     ui::tooltip(source == dsp::Source::Note ? "The note this plugin follows. Nothing is detected: set the drop's root."
                                             : "Key lock, Follow bends and Played bass for detection.");
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    if (clicked && !open) ImGui::OpenPopup(k_popup);
+    if (clicked && !open) ImGui::OpenPopup(k_pitch_popup);
     detail_popup(frame, source, min, max, clicked && open);
 }
 

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "editor_style.hpp"
 #include "framework/preset_catalog.hpp"
 #include "framework/user_folder.hpp"
 #include "popup_below.hpp"
@@ -21,13 +22,10 @@ namespace {
 
 constexpr ui::TextStyle k_bar_text = ui::regular(13.0f);
 constexpr ui::TextStyle k_menu_text = ui::regular(13.0f);
-constexpr ui::TextStyle k_caption = ui::regular(11.0f);
-constexpr ui::TextStyle k_button_text = ui::regular(12.0f);
 constexpr float k_arrow_width = 18.0f;
-constexpr float k_joined_gap = 2.0f;         // between the arrows and the name
-constexpr float k_name_padding = 6.0f;       // on either side of the name
-constexpr float k_popup_min_width = 220.0f;  // of the popup's contents
-constexpr const char* k_popup = "preset-menu";
+constexpr float k_joined_gap = 2.0f;    // between the arrows and the name
+constexpr float k_name_padding = 6.0f;  // on either side of the name
+constexpr const char* k_preset_popup = "preset-menu";
 constexpr const char* k_edited_mark = "*";
 constexpr const char* k_ellipsis = "...";
 
@@ -377,7 +375,7 @@ bool menu(EditorFrame& frame) {
 void popup(EditorFrame& frame, ImVec2 button_min, ImVec2 button_max, bool close) {
     const PopupBelow placed("preset-menu-width", button_min, button_max,
                             k_popup_min_width + 2.0f * ImGui::GetStyle().WindowPadding.x);
-    if (!ImGui::BeginPopup(k_popup)) return;
+    if (!ImGui::BeginPopup(k_preset_popup)) return;
     placed.keep_width();
     ImGui::PushFont(ui::font(k_menu_text));
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
@@ -418,7 +416,7 @@ void preset_bar(EditorFrame& frame, ui::Row& row) {
     row.next(name_size);
     const std::string name = bar.shown_name(frame.settings);
     const std::string shown = fitted(name, name_size.x - 2.0f * k_name_padding);
-    const bool open = ImGui::IsPopupOpen(k_popup);
+    const bool open = ImGui::IsPopupOpen(k_preset_popup);
     const bool clicked =
         ui::button((shown + "###menu").c_str(), k_bar_text, bar.message.empty() ? ui::INK : ui::ACCENT, name_size);
     frame.items.note_last_item("preset-menu");
@@ -439,7 +437,7 @@ void preset_bar(EditorFrame& frame, ui::Row& row) {
         refresh(bar);
         bar.mode = PresetMenuMode::List;
         bar.message.clear();
-        ImGui::OpenPopup(k_popup);
+        ImGui::OpenPopup(k_preset_popup);
     }
     popup(frame, min, max, clicked && open);
     if (!bar.message.empty() && frame.state.hint == k_intro_text) frame.state.hint = bar.message;

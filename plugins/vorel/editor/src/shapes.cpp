@@ -1,11 +1,10 @@
 #include "controls.hpp"
+#include "editor_style.hpp"
 #include "ui/button.hpp"
 #include "ui/text.hpp"
 
 namespace vorel::editor {
 namespace {
-
-constexpr ui::TextStyle k_button_text = ui::regular(12.0f);
 
 struct Shape {
     const char* label;

@@ -7,6 +7,7 @@
 
 #include <imgui_internal.h>
 
+#include "editor_style.hpp"
 #include "ui/button.hpp"
 #include "ui/palette.hpp"
 #include "ui/text.hpp"
@@ -14,7 +15,6 @@
 namespace vorel::editor {
 namespace {
 
-constexpr ui::TextStyle k_button_text = ui::regular(12.0f);  // as the view toggle, for the height
 constexpr float k_button_width = 18.0f;
 constexpr float k_button_gap = 2.0f;  // the pair is one item of the row, 38 px wide
 

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include "controls.hpp"
+#include "editor_style.hpp"
 #include "gain_canvas.hpp"
 #include "header.hpp"
 #include "resize_grip.hpp"
@@ -22,7 +23,6 @@ namespace {
 constexpr const char* k_window_name = "##vorel";
 constexpr float k_panel_margin = 8.0f;
 constexpr float k_left_card_width = 210.0f;
-constexpr float k_separator_spacing = 6.0f;
 
 bool any_pointer_button_down() {
     const ImGuiIO& io = ImGui::GetIO();
