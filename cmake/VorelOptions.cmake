@@ -46,6 +46,16 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
   $<$<COMPILE_LANGUAGE:C>:-ffp-contract=off>)
 
+# Every target of several files compiles as one unity build: its files are
+# included into one translation unit, which parses the standard library,
+# GoogleTest, JSON and our headers once rather than once per file (two thirds
+# of a test file's compile time, and most of a library file's; one batch per
+# target was the fastest of the batch sizes measured, README "Tests"). The
+# files of a target therefore share their namespaces: names in anonymous
+# namespaces must be distinct across a target's files.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+
 # Sanitizers for every target of this build: "address,undefined" or "thread";
 # empty for none. A sanitizer finding ends the program with an error.
 set(VOREL_SANITIZE "" CACHE STRING "Sanitizers for every target (address,undefined or thread)")

@@ -32,21 +32,6 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# A test executable of several files compiles as one unity build: its files
-# are included into one translation unit, which parses GoogleTest, the
-# standard library and our headers once rather than once per file (two thirds
-# of a test file's compile time; one batch per executable was the fastest of
-# the batch sizes measured, README "Tests"). The files of an executable
-# therefore share their namespaces: names in anonymous namespaces must be
-# distinct across the executable's files.
-function(vorel_unity_build name)
-  get_target_property(sources ${name} SOURCES)
-  list(LENGTH sources count)
-  if(count GREATER 1)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  endif()
-endfunction()
-
 foreach(label memory threads)
   add_custom_target(vorel_${label}_tests)
 endforeach()
@@ -92,7 +77,6 @@ function(vorel_add_wine_gtest name)
     set(ARG_PLUGIN ${VOREL_WINDOWS_DIR}/vorel.dll)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  vorel_unity_build(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   add_dependencies(${name} vorel_windows ${ARG_DEPENDS})
   target_compile_definitions(${name} PRIVATE
@@ -116,7 +100,6 @@ endfunction()
 function(vorel_add_gtest name)
   cmake_parse_arguments(ARG "" "FILTER;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  vorel_unity_build(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(options "")
   if(ARG_FILTER)
