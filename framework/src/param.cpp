@@ -88,6 +88,7 @@ void Param::set_normalized(double normalized) {
 void Param::set_modulation(double offset) {
     offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -1.0, 1.0);
     modulation_.store(static_cast<float>(offset), std::memory_order_relaxed);
+    changed();
 }
 
 double Param::to_host(double normalized) const {

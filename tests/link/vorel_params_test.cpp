@@ -2,6 +2,9 @@
 // between a writer and the audio thread's single try.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "framework/json_values.hpp"
 #include "vorel/link/vorel_params.hpp"
 
 namespace vorel::link {
@@ -78,11 +81,60 @@ TEST(BuildSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
     {
         auto writer = params.gains_lock.writer();
         writer.gains() = drawn;
-        EXPECT_EQ(build_settings(params, fallback).gains, fallback);
+        bool gains_read = true;
+        EXPECT_EQ(build_settings(params, fallback, gains_read).gains, fallback);
+        EXPECT_FALSE(gains_read);
         core::Gains out{};
         EXPECT_FALSE(params.gains_lock.try_read(out));
     }
-    EXPECT_EQ(build_settings(params, fallback).gains, drawn);
+    bool gains_read = false;
+    EXPECT_EQ(build_settings(params, fallback, gains_read).gains, drawn);
+    EXPECT_TRUE(gains_read);
+}
+
+// Every route by which a value, a modulation or the gains change counts in
+// `changes`, once it is done; reading counts nothing.
+struct Write {
+    const char* name;
+    void (*write)(VorelParams&);
+};
+
+TEST(VorelParamsChanges, CountEveryWriteAndNoRead) {
+    const Write writes[] = {
+        {"set", [](VorelParams& p) { p.get<core::ParamId::tilt>().set(3.5f); }},
+        {"set to the same value", [](VorelParams& p) { p.get<core::ParamId::tilt>().set(0.0f); }},
+        {"normalized", [](VorelParams& p) { p.at(0).set_normalized(0.5); }},
+        {"modulation", [](VorelParams& p) { p.get<core::ParamId::width>().set_modulation(0.25); }},
+        {"loaded value", [](VorelParams& p) { (void)p.at(1).load_value(framework::ParamValue{int32_t{40}}); }},
+        {"loaded variant",
+         [](VorelParams& p) { (void)p.at(0).load_value(framework::ParamValue{std::string("note")}); }},
+        {"gains", [](VorelParams& p) { p.gains_lock.write(core::Gains{}); }},
+        {"gains through the writer", [](VorelParams& p) { p.gains_lock.writer().gains()[4] = -2.0f; }},
+        {"loaded gains",
+         [](VorelParams& p) { (void)p.gains_field.from_json(framework::json_float_array(core::Gains{})); }},
+        {"poisoning writer",
+         [](VorelParams& p) {
+             try {
+                 auto writer = p.gains_lock.writer();
+                 throw 1;
+             } catch (int) {
+             }
+         }},
+    };
+    for (const Write& w : writes) {
+        VorelParams params;
+        const uint64_t before = params.changes.read();
+        w.write(params);
+        EXPECT_EQ(params.changes.read(), before + 1) << w.name;
+    }
+
+    VorelParams params;
+    const uint64_t before = params.changes.read();
+    (void)build_settings(params, core::Gains{});
+    (void)params.gains_lock.read();
+    (void)params.gains_field.to_json();
+    for (std::size_t i = 0; i < core::k_param_count; ++i) (void)params.plain(i);
+    EXPECT_EQ(params.changes.read(), before);
 }
 
 // A writer left by an exception poisons the lock: readers no longer trust the set.

@@ -15,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include "change_count.hpp"
 #include "clap_abi/version.hpp"
 #include "enum_variant.hpp"
 #include "param_value.hpp"
@@ -50,6 +51,9 @@ public:
     // within -1..1 (NaN gives 0).
     void set_modulation(double offset);
     double modulation() const { return modulation_.load(std::memory_order_relaxed); }
+    // Main thread, before the parameter is shared: every later write of its
+    // value or modulation bumps `changes` after it.
+    void count_changes_in(ChangeCount& changes) { changes_ = &changes; }
 
     // The host's value scale: normalized for continuous parameters, whole steps
     // (normalized times the step count) for stepped ones. from_host clamps to
@@ -73,6 +77,10 @@ protected:
     virtual void store_normalized(double normalized) = 0;
     // The unmodulated normalized value plus the modulation, clamped to 0..1.
     double modulated_normalized() const;
+    // Called after every write of the value or the modulation.
+    void changed() {
+        if (changes_ != nullptr) changes_->bump();
+    }
 
 private:
     std::string id_;
@@ -81,6 +89,7 @@ private:
     uint32_t step_count_;
     uint32_t extra_flags_;
     std::atomic<float> modulation_{0.0f};
+    ChangeCount* changes_ = nullptr;  // set before sharing, then only read
 };
 
 // The value-holding part shared by every kind: the unmodulated plain value in
@@ -99,7 +108,10 @@ public:
     }
     T unmodulated() const { return plain_.load(std::memory_order_relaxed); }
     T default_value() const { return default_; }
-    void set(T plain) { plain_.store(plain, std::memory_order_relaxed); }
+    void set(T plain) {
+        plain_.store(plain, std::memory_order_relaxed);
+        changed();
+    }
 
     double unmodulated_normalized() const override { return derived().normalize(unmodulated()); }
     double default_normalized() const override { return derived().normalize(default_); }

@@ -17,8 +17,14 @@ double into_field(const core::ParamSpec& p, double plain) {
 }  // namespace
 
 core::Settings build_settings(const VorelParams& params, const core::Gains& fallback) {
+    bool gains_read = false;
+    return build_settings(params, fallback, gains_read);
+}
+
+core::Settings build_settings(const VorelParams& params, const core::Gains& fallback, bool& gains_read) {
     core::Settings settings;
-    if (!params.gains_lock.try_read(settings.gains)) settings.gains = fallback;
+    gains_read = params.gains_lock.try_read(settings.gains);
+    if (!gains_read) settings.gains = fallback;
     for (std::size_t i = 0; i < core::k_param_count; ++i) {
         core::k_params[i].field.write(settings, into_field(core::k_params[i], params.plain(i)));
     }

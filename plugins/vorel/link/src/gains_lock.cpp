@@ -62,6 +62,7 @@ GainsLock::Writer::Writer(GainsLock& lock) : lock_(lock), exceptions_(std::uncau
 GainsLock::Writer::~Writer() {
     if (std::uncaught_exceptions() > exceptions_) lock_.poisoned_.store(true, std::memory_order_release);
     lock_.unlock();
+    if (lock_.changes_ != nullptr) lock_.changes_->bump();
 }
 
 }  // namespace vorel::link

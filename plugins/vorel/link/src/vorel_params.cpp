@@ -68,7 +68,10 @@ double visit(const framework::Param& param, const core::ParamSpec& row, F&& f) {
 
 VorelParams::VorelParams()
     : editor_size("editor", k_default_editor_size, k_min_editor_size),
-      params_(make_params(std::make_index_sequence<core::k_param_count>{})) {}
+      params_(make_params(std::make_index_sequence<core::k_param_count>{})) {
+    for (auto& param : params_) param->count_changes_in(changes);
+    gains_lock.count_changes_in(changes);
+}
 
 std::array<framework::Param*, core::k_param_count> VorelParams::all() {
     std::array<framework::Param*, core::k_param_count> list{};

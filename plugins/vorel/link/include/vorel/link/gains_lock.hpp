@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/change_count.hpp"
 #include "vorel/core/settings.hpp"
 
 namespace vorel::link {
@@ -24,6 +25,9 @@ public:
     // Waits for readers and writers to leave.
     void write(const core::Gains& gains) { writer().gains() = gains; }
     bool poisoned() const { return poisoned_.load(std::memory_order_acquire); }
+    // Before the lock is shared: every later write bumps `changes` once it has
+    // let go of the lock.
+    void count_changes_in(framework::ChangeCount& changes) { changes_ = &changes; }
 
     // Holds the write lock while it lives; left by an exception, it poisons the lock.
     class Writer {
@@ -55,6 +59,7 @@ private:
     mutable std::atomic<uint32_t> word_{0};
     std::atomic<bool> poisoned_{false};
     core::Gains gains_{};
+    framework::ChangeCount* changes_ = nullptr;  // set before sharing, then only read
 };
 
 }  // namespace vorel::link

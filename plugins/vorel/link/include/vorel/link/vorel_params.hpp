@@ -53,7 +53,8 @@ private:
 };
 
 // Every thread may read and set the parameters (atomics); the gains behind
-// gains_lock. Made once per plug-in instance, on the main thread.
+// gains_lock. `changes` counts every write of a value, a modulation or the
+// gains, bumped after it. Made once per plug-in instance, on the main thread.
 class VorelParams {
 public:
     VorelParams();
@@ -82,6 +83,7 @@ public:
     std::array<framework::Param*, core::k_param_count> all();
     std::array<framework::PersistedField*, 2> fields() { return {&editor_size, &gains_field}; }
 
+    framework::ChangeCount changes;
     EditorSize editor_size;
     GainsLock gains_lock;
     GainsField gains_field{gains_lock};
@@ -97,5 +99,7 @@ private:
 // variant gives the first variant, while every other value is passed on for
 // the engine's validation to refuse.
 core::Settings build_settings(const VorelParams& params, const core::Gains& fallback);
+// As above; `gains_read` tells whether the gains came from gains_lock.
+core::Settings build_settings(const VorelParams& params, const core::Gains& fallback, bool& gains_read);
 
 }  // namespace vorel::link
