@@ -80,6 +80,7 @@ std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<frame
     auto& next = static_cast<EngineActivation&>(*activation);
     if (engine_ != nullptr && engine_->sounding_note() >= 0) orphaned_note_ = engine_->sounding_note();
     engine_ = &next.engine;
+    taken_changes_.reset();
     last_gains_ = next.gains;
     snapshot_interval_ = next.snapshot_interval;
     if (was_reset) samples_since_snapshot_ = 0;
@@ -89,6 +90,7 @@ std::unique_ptr<framework::Activation> VorelPlugin::commit(std::unique_ptr<frame
 
 void VorelPlugin::reset() {
     if (engine_) engine_->reset();
+    taken_changes_.reset();  // a reset engine takes its next settings at once
     held_keys_.clear();
     samples_since_snapshot_ = 0;
 }
@@ -101,9 +103,7 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
     if (!engine_) return clap_abi::process_continue_if_not_quiet;
     if (block.channels.empty()) return clap_abi::process_continue;
 
-    const core::Settings settings = link::build_settings(*params_, last_gains_);
-    last_gains_ = settings.gains;
-    (void)engine_->apply(settings);  // an invalid record leaves the previous one in force
+    take_settings();
 
     // The engine runs each span between note events, and between snapshots, as one block.
     float* const left = block.channels[0];
@@ -130,6 +130,24 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
         from = to;
     }
     return clap_abi::process_continue;
+}
+
+// Builds and applies the settings unless nothing they derive from was written
+// since the engine took the last ones. A record with the fallback gains, or
+// one the engine refused, is built again at the next call.
+void VorelPlugin::take_settings() {
+    const uint64_t changes = params_->changes.read();
+    if (taken_changes_ == changes) return;
+    bool gains_read = false;
+    const core::Settings settings = link::build_settings(*params_, last_gains_, gains_read);
+    last_gains_ = settings.gains;
+    // An invalid record leaves the previous one in force.
+    const bool taken = static_cast<bool>(engine_->apply(settings));
+    if (taken && gains_read) {
+        taken_changes_ = changes;
+    } else {
+        taken_changes_.reset();
+    }
 }
 
 // A release that names its key lets go of that key whatever its channel; one

@@ -1,12 +1,14 @@
 #pragma once
 // Vorel on the framework: builds the engine on activation (on the main
 // thread; the audio thread takes it in at its next call), and per piece of a
-// block turns the parameters into settings, feeds the engine the piece's note
-// events and frames, and publishes a snapshot for the editor every
-// snapshot_interval samples.
+// block turns the parameters into settings when any was written since the
+// engine took the last ones, feeds the engine the piece's note events and
+// frames, and publishes a snapshot for the editor every snapshot_interval
+// samples.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "framework/module.hpp"
 #include "framework/plugin.hpp"
@@ -41,6 +43,9 @@ public:
     link::EditorLink editor_link() const { return {params_, snapshots_, host_preset_}; }
 
 private:
+    // Hands the engine the settings of the parameters when they may have
+    // changed since it took the last ones.
+    void take_settings();
     void dispatch(const framework::NoteEvent& event);
     // Counts frames towards the snapshot interval and publishes one when it is reached.
     void count_towards_snapshot(uint64_t frames);
@@ -53,6 +58,9 @@ private:
     std::unique_ptr<framework::Activation> activation_;
     core::Engine* engine_ = nullptr;  // in activation_, null before the first activation
     core::Gains last_gains_{};
+    // The parameters' change count the engine's settings were built at; none
+    // when the next call must build and apply them (after a commit or a reset).
+    std::optional<uint64_t> taken_changes_;
     HeldKeys held_keys_;  // audio thread: what a wildcard release lets go of
     // Audio thread: the note the replaced engine left sounding on the note
     // output, released at the start of the next process call; -1 for none.
