@@ -30,7 +30,8 @@ set(VOREL_NESTED_BUILD_ARGS
   -DVOREL_FONT_DIR=${VOREL_FONT_DIR}
   -DVOREL_CCACHE=${VOREL_CCACHE}
   -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
-  -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+  -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+  -DCMAKE_UNITY_BUILD=${CMAKE_UNITY_BUILD})
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
@@ -52,8 +53,10 @@ add_compile_options(
 # of a test file's compile time, and most of a library file's; one batch per
 # target was the fastest of the batch sizes measured, README "Tests"). The
 # files of a target therefore share their namespaces: names in anonymous
-# namespaces must be distinct across a target's files.
-set(CMAKE_UNITY_BUILD ON)
+# namespaces must be distinct across a target's files. -DCMAKE_UNITY_BUILD=OFF
+# compiles file by file (the nested builds and the fuzzers too), which shows a
+# file that lacks an include or a name of its own.
+set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target of several files as one unity build")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
 
 # Sanitizers for every target of this build: "address,undefined" or "thread";
