@@ -23,6 +23,18 @@ include(VorelCompilerCache)
 set(VOREL_IMGUI_DIR "/usr/local/src/vorel-deps/imgui" CACHE PATH "Dear ImGui source tree")
 set(VOREL_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted" CACHE PATH "Roboto Condensed faces")
 
+# Every target of several files compiles as one unity build: its files are
+# included into one translation unit, which parses the standard library,
+# GoogleTest, JSON and our headers once rather than once per file (two thirds
+# of a test file's compile time, and most of a library file's; one batch per
+# target was the fastest of the batch sizes measured, README "Tests"). The
+# files of a target therefore share their namespaces: names in anonymous
+# namespaces must be distinct across a target's files. -DCMAKE_UNITY_BUILD=OFF
+# compiles file by file (the nested builds and the fuzzers too), which shows a
+# file that lacks an include or a name of its own.
+set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target of several files as one unity build")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+
 # What each nested build of this tree (the Windows cross build, the sanitizer
 # builds) is configured with beside its own settings.
 set(VOREL_NESTED_BUILD_ARGS
@@ -46,18 +58,6 @@ add_compile_options(
   -Wno-psabi
   $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
   $<$<COMPILE_LANGUAGE:C>:-ffp-contract=off>)
-
-# Every target of several files compiles as one unity build: its files are
-# included into one translation unit, which parses the standard library,
-# GoogleTest, JSON and our headers once rather than once per file (two thirds
-# of a test file's compile time, and most of a library file's; one batch per
-# target was the fastest of the batch sizes measured, README "Tests"). The
-# files of a target therefore share their namespaces: names in anonymous
-# namespaces must be distinct across a target's files. -DCMAKE_UNITY_BUILD=OFF
-# compiles file by file (the nested builds and the fuzzers too), which shows a
-# file that lacks an include or a name of its own.
-set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target of several files as one unity build")
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
 
 # Sanitizers for every target of this build: "address,undefined" or "thread";
 # empty for none. A sanitizer finding ends the program with an error.
