@@ -23,7 +23,6 @@ constexpr float k_min_row_height = 18.0f;  // ImGui's frame-less interaction hei
 const ImVec2 k_accent_bar{4.0f, 26.0f};
 constexpr float k_accent_bar_rounding = 1.0f;
 constexpr ui::TextStyle k_subtitle = ui::regular(12.0f);
-constexpr ui::TextStyle k_view_text = ui::regular(12.0f);
 constexpr float k_space_before_views = 14.0f;
 
 struct View {
@@ -38,7 +37,7 @@ constexpr View k_views[] = {
 };
 
 float row_height() {
-    return std::max({k_min_row_height, k_accent_bar.y, ui::TITLE.size, ui::framed_size("MAIN", k_view_text).y,
+    return std::max({k_min_row_height, k_accent_bar.y, ui::TITLE.size, ui::framed_size("MAIN", k_button_text).y,
                      bypass_toggle_size().y, pitch_panel_height()});
 }
 
@@ -56,8 +55,8 @@ void text_item(ui::Row& row, const char* text, ui::TextStyle style, ImU32 colour
 void view_toggle(EditorFrame& frame, ui::Row& row) {
     row.space(k_space_before_views);
     for (const View& view : k_views) {
-        row.next(ui::framed_size(view.label, k_view_text));
-        choice(view.label, frame.state.advanced, view.advanced, k_view_text, view.tooltip, frame.items);
+        row.next(ui::framed_size(view.label, k_button_text));
+        choice(view.label, frame.state.advanced, view.advanced, k_button_text, view.tooltip, frame.items);
     }
 }
 
