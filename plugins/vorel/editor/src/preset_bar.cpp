@@ -145,12 +145,7 @@ bool save_as(EditorFrame& frame) {
     return write_user_preset(frame, {name, {}, {}, {}}, *path);
 }
 
-bool same_file_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
+bool same_file_name(std::string_view a, std::string_view b) { return folded(a) == folded(b); }
 
 // Renames the current user preset: its name in the file, and the file.
 bool rename_current(EditorFrame& frame) {

@@ -6,13 +6,13 @@
 #include "vorel/presets/factory_presets.hpp"
 
 namespace vorel::editor {
-namespace {
-
 std::string folded(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     return out;
 }
+
+namespace {
 
 bool before_in_menu(const PresetEntry& a, const PresetEntry& b) {
     if (a.damaged() != b.damaged()) return b.damaged();

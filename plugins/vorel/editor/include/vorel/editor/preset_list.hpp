@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/preset.hpp"
@@ -23,6 +24,10 @@ struct PresetEntry {
     bool factory() const { return !factory_key.empty(); }
     bool damaged() const { return !error.empty(); }
 };
+
+// `text` with its ASCII capitals made small letters, the rest as it is: how
+// preset names and file names compare ignoring case.
+std::string folded(std::string_view text);
 
 // Factory presets in catalog order, then user presets by name (ignoring
 // ASCII case; damaged files last, by file name).
