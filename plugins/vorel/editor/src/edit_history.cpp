@@ -27,9 +27,11 @@ std::string label(const SoundChanges& changed) {
 
 }  // namespace
 
+bool same_gains(const core::Gains& a, const core::Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+
 SoundChanges sound_changes(const core::Settings& a, const core::Settings& b) {
     SoundChanges changes;
-    changes.gains = std::memcmp(a.gains.data(), b.gains.data(), sizeof a.gains) != 0;
+    changes.gains = !same_gains(a.gains, b.gains);
     for (std::size_t row = 0; row < core::k_param_count; ++row) {
         changes.params[row] = !same_bits(core::k_params[row].field.read(a), core::k_params[row].field.read(b));
     }

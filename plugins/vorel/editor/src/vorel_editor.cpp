@@ -1,7 +1,5 @@
 #include "vorel/editor/vorel_editor.hpp"
 
-#include <cstring>
-
 #include <imgui.h>
 
 #include "ui/fonts.hpp"
@@ -37,9 +35,6 @@ void history_keys(const ImGuiIO& io, EditHistory& history) {
         history.request(EditHistory::Move::Redo);
     }
 }
-
-// Compared bit for bit: a gain that is not a number is still the same gain.
-bool same_gains(const core::Gains& a, const core::Gains& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
 
 }  // namespace
 

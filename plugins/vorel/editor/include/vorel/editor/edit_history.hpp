@@ -45,6 +45,7 @@ struct SoundChanges {
 
 // Compared bit for bit, so a value that is not a number is still the same value.
 SoundChanges sound_changes(const core::Settings& a, const core::Settings& b);
+bool same_gains(const core::Gains& a, const core::Gains& b);
 
 class EditHistory {
 public:
