@@ -81,15 +81,15 @@ TEST(BuildSettings, UseTheFallbackGainsWhileAWriterHoldsTheLock) {
     {
         auto writer = params.gains_lock.writer();
         writer.gains() = drawn;
-        bool gains_read = true;
-        EXPECT_EQ(build_settings(params, fallback, gains_read).gains, fallback);
-        EXPECT_FALSE(gains_read);
+        const SettingsRead busy = read_settings(params, fallback);
+        EXPECT_EQ(busy.settings.gains, fallback);
+        EXPECT_FALSE(busy.gains_read);
         core::Gains out{};
         EXPECT_FALSE(params.gains_lock.try_read(out));
     }
-    bool gains_read = false;
-    EXPECT_EQ(build_settings(params, fallback, gains_read).gains, drawn);
-    EXPECT_TRUE(gains_read);
+    const SettingsRead idle = read_settings(params, fallback);
+    EXPECT_EQ(idle.settings.gains, drawn);
+    EXPECT_TRUE(idle.gains_read);
 }
 
 // Every route by which a value, a modulation or the gains change counts in

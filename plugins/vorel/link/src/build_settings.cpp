@@ -17,18 +17,17 @@ double into_field(const core::ParamSpec& p, double plain) {
 }  // namespace
 
 core::Settings build_settings(const VorelParams& params, const core::Gains& fallback) {
-    bool gains_read = false;
-    return build_settings(params, fallback, gains_read);
+    return read_settings(params, fallback).settings;
 }
 
-core::Settings build_settings(const VorelParams& params, const core::Gains& fallback, bool& gains_read) {
-    core::Settings settings;
-    gains_read = params.gains_lock.try_read(settings.gains);
-    if (!gains_read) settings.gains = fallback;
+SettingsRead read_settings(const VorelParams& params, const core::Gains& fallback) {
+    SettingsRead read;
+    read.gains_read = params.gains_lock.try_read(read.settings.gains);
+    if (!read.gains_read) read.settings.gains = fallback;
     for (std::size_t i = 0; i < core::k_param_count; ++i) {
-        core::k_params[i].field.write(settings, into_field(core::k_params[i], params.plain(i)));
+        core::k_params[i].field.write(read.settings, into_field(core::k_params[i], params.plain(i)));
     }
-    return settings;
+    return read;
 }
 
 }  // namespace vorel::link

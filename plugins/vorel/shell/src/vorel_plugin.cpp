@@ -138,12 +138,11 @@ clap_process_status VorelPlugin::process(framework::AudioBlock& block, framework
 void VorelPlugin::take_settings() {
     const uint64_t changes = params_->changes.read();
     if (taken_changes_ == changes) return;
-    bool gains_read = false;
-    const core::Settings settings = link::build_settings(*params_, last_gains_, gains_read);
-    last_gains_ = settings.gains;
+    const link::SettingsRead read = link::read_settings(*params_, last_gains_);
+    last_gains_ = read.settings.gains;
     // An invalid record leaves the previous one in force.
-    const bool taken = static_cast<bool>(engine_->apply(settings));
-    if (taken && gains_read) {
+    const bool taken = static_cast<bool>(engine_->apply(read.settings));
+    if (taken && read.gains_read) {
         taken_changes_ = changes;
     } else {
         taken_changes_.reset();

@@ -99,7 +99,13 @@ private:
 // variant gives the first variant, while every other value is passed on for
 // the engine's validation to refuse.
 core::Settings build_settings(const VorelParams& params, const core::Gains& fallback);
-// As above; `gains_read` tells whether the gains came from gains_lock.
-core::Settings build_settings(const VorelParams& params, const core::Gains& fallback, bool& gains_read);
+
+// The settings build_settings gives, and whether their gains came from
+// gains_lock (false: from the fallback).
+struct SettingsRead {
+    core::Settings settings;
+    bool gains_read = false;
+};
+SettingsRead read_settings(const VorelParams& params, const core::Gains& fallback);
 
 }  // namespace vorel::link
