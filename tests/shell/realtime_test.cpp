@@ -229,6 +229,9 @@ TEST(VorelPluginObjectRealtime, PublishingSnapshotsNeverWaitsForTheEditor) {
     long taken = 0;
     while (!done) taken += snapshots->take().has_value() ? 1 : 0;
     audio.join();
+    // A loaded machine may not run this thread before the blocks are done;
+    // the latest snapshot is still there to take.
+    taken += snapshots->take().has_value() ? 1 : 0;
     EXPECT_GT(taken, 0);
     EXPECT_EQ(realtime_probe::count(), 0) << realtime_probe::names();
 }

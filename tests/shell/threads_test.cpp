@@ -64,7 +64,8 @@ TEST_F(PluginAbi, ProcessesWhileTheMainThreadReadsValuesAndSavesStates) {
     int saves = 0;
     bool values_readable = true;
     bool states_whole = true;
-    while (!done) {
+    // At least once, should a loaded machine run this thread only after the blocks.
+    do {
         for (const clap_id id : ids_all) {
             const std::optional<double> value = plugin.value(id);
             values_readable = values_readable && value && plugin.text(id, *value);
@@ -72,7 +73,7 @@ TEST_F(PluginAbi, ProcessesWhileTheMainThreadReadsValuesAndSavesStates) {
         const std::vector<uint8_t> blob = plugin.save();
         states_whole = states_whole && blob.size() > 8 && test_host::state_document(blob).size() == blob.size() - 8;
         ++saves;
-    }
+    } while (!done);
     audio.join();
     EXPECT_TRUE(finite);
     EXPECT_TRUE(values_readable);
