@@ -32,6 +32,30 @@ TEST(EditorWindow, TheLayoutStacksHeaderBodyAndControls) {
     EXPECT_LT(harness.item("FLAT").max.x, canvas.min.x);
 }
 
+// The canvas is 330 px high where the window has room for it; in a shorter
+// window (down to the smallest) the body gives up what the hint line needs.
+TEST(EditorWindow, TheHintLineStaysInsideEveryWindowHeight) {
+    struct Case {
+        float height;
+        float canvas;
+    };
+    for (const bool advanced : {false, true}) {
+        for (const Case c : {Case{650.0f, 330.0f}, Case{632.0f, 330.0f}, Case{631.0f, 329.0f}, Case{610.0f, 308.0f},
+                             Case{900.0f, 330.0f}}) {
+            EditorHarness harness;
+            ImGui::GetIO().DisplaySize = {960.0f, c.height};
+            harness.frame();
+            if (advanced) harness.show_advanced();
+            harness.frame();
+            const ItemRect canvas = harness.item("canvas");
+            EXPECT_EQ(canvas.max.y - canvas.min.y, c.canvas) << c.height << " " << advanced;
+            EXPECT_LE(harness.item("hint").max.y, c.height - 8.0f) << c.height << " " << advanced;
+            EXPECT_LT(canvas.max.y, harness.item("Tilt").min.y);
+            EXPECT_LT(harness.item("Tilt").max.y, harness.item("hint").min.y);
+        }
+    }
+}
+
 TEST(EditorWindow, ViewReadoutAndOpenGesturesSurviveClosingTheWindow) {
     EditorHarness harness;
     harness.frame();

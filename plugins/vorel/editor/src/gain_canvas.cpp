@@ -211,9 +211,9 @@ std::string hover_hint(const core::Settings& s, const core::EngineSnapshot& read
 
 }  // namespace
 
-void gain_canvas(EditorFrame& frame) {
+void gain_canvas(EditorFrame& frame, float height) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    const ImVec2 size{ImGui::GetContentRegionAvail().x, k_canvas_height};
+    const ImVec2 size{ImGui::GetContentRegionAvail().x, height};
     const bool clicked = ImGui::InvisibleButton("canvas", size);
     frame.items.note_last_item("canvas");
     const Geometry g(min, {min.x + size.x, min.y + size.y});

@@ -6,9 +6,11 @@
 
 namespace vorel::editor {
 
-inline constexpr float k_canvas_height = 330.0f;
+inline constexpr float k_canvas_height = 330.0f;      // in a window tall enough for it
+inline constexpr float k_min_canvas_height = 240.0f;  // in a window below the smallest size
 
-// Takes the available width; edits the frame's gains and stroke, sets the hint.
-void gain_canvas(EditorFrame& frame);
+// Takes the available width and `height`; edits the frame's gains and stroke,
+// sets the hint.
+void gain_canvas(EditorFrame& frame, float height);
 
 }  // namespace vorel::editor

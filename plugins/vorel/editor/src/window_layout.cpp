@@ -23,6 +23,7 @@ namespace {
 constexpr const char* k_window_name = "##vorel";
 constexpr float k_panel_margin = 8.0f;
 constexpr float k_left_card_width = 210.0f;
+constexpr const char* k_rest_key = "##below the body's contents";
 
 bool any_pointer_button_down() {
     const ImGuiIO& io = ImGui::GetIO();
@@ -42,14 +43,23 @@ void begin_panel() {
     ImGui::PopStyleVar(3);
 }
 
-void body_row(EditorFrame& frame) {
-    ui::card({k_left_card_width, k_canvas_height}, [&] {
+// The height of the body's contents: the canvas's own, less what the window
+// lacks to show everything else from the body's top down to the hint line
+// (as the frame before measured it), so that the hint line stays inside the
+// smallest window.
+float body_height(float body_top, float contents_bottom) {
+    const float rest = ImGui::GetStateStorage()->GetFloat(ImGui::GetID(k_rest_key), 0.0f);
+    return std::clamp(contents_bottom - body_top - rest, k_min_canvas_height, k_canvas_height);
+}
+
+void body_row(EditorFrame& frame, float height) {
+    ui::card({k_left_card_width, height}, [&] {
         note_readout(frame);
         shapes(frame);
         if (frame.state.advanced) snap_toggle(frame);
     });
     ImGui::SameLine(0.0f, ImGui::GetStyle().ItemSpacing.x + 4.0f);
-    ui::card({}, [&] { gain_canvas(frame); });
+    ui::card({}, [&] { gain_canvas(frame, height); });
 }
 
 }  // namespace
@@ -65,11 +75,15 @@ std::optional<ui::LogicalSize> lay_out_window(EditorFrame& frame) {
     ui::add_space(2.0f);
     header(frame);
     ui::add_space(6.0f);
-    body_row(frame);
+    const float body_top = ImGui::GetCursorScreenPos().y;
+    const float height = body_height(body_top, contents_max.y);
+    body_row(frame, height);
     ui::add_space(6.0f);
     ui::card({}, [&] { macro_row(frame); });
     ui::separator(k_separator_spacing);
     ui::label(frame.state.hint, ui::BODY, ui::MUTED);
+    frame.items.note_last_item("hint");
+    ImGui::GetStateStorage()->SetFloat(ImGui::GetID(k_rest_key), ImGui::GetItemRectMax().y - body_top - height);
 
     const ImVec2 window_min = ImGui::GetWindowPos();
     const auto resize = resize_grip(window_min, window_min + ImGui::GetWindowSize(), contents_max);
