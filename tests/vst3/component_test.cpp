@@ -1,11 +1,15 @@
 // Vorel.vst3 through the VST 3 ABI itself, where the host tools' CLAP view
-// cannot reach: the class the factory lists, the parameter flags, the bus
-// arrangements it takes and refuses, the sample rates it refuses, and a block
-// of 0 frames that only applies parameter changes.
+// cannot reach: the class the factory lists, the parameter flags, the buses
+// and the arrangements it takes and refuses, the sample rates it refuses, a
+// block of 0 frames that only applies parameter changes, the sidechain bus as
+// hosts leave it inactive or pass it, and the notes sent on the event output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,29 @@ private:
     ParamValue value_;
 };
 
+// The events of one block: what the host passes, or what the plug-in sends.
+class Events final : public IEventList {
+public:
+    tresult VST3_ABI_CALL queryInterface(const TUID, void** obj) override {
+        *obj = nullptr;
+        return result_no_interface;
+    }
+    uint32_t VST3_ABI_CALL addRef() override { return 1; }
+    uint32_t VST3_ABI_CALL release() override { return 1; }
+    int32_t VST3_ABI_CALL getEventCount() override { return static_cast<int32_t>(list.size()); }
+    tresult VST3_ABI_CALL getEvent(int32_t index, Event& event) override {
+        if (index < 0 || index >= getEventCount()) return result_invalid_argument;
+        event = list[static_cast<std::size_t>(index)];
+        return result_ok;
+    }
+    tresult VST3_ABI_CALL addEvent(Event& event) override {
+        list.push_back(event);
+        return result_ok;
+    }
+
+    std::vector<Event> list;
+};
+
 TEST(Vst3Factory, ListsVorelAsOneEqualizerClass) {
     ASSERT_EQ(factory().countClasses(), 1);
     PClassInfo2 info{};
@@ -167,8 +194,15 @@ TEST_F(Vst3Component, TakesOnlyMatchingMonoOrStereoArrangements) {
         {{k_arrangement_mono}, {k_arrangement_stereo}, false},
         {{k_arrangement_stereo}, {k_arrangement_mono}, false},
         {{k_speaker_l | k_speaker_r | k_speaker_m}, {k_speaker_l | k_speaker_r | k_speaker_m}, false},
-        {{k_arrangement_stereo, k_arrangement_stereo}, {k_arrangement_stereo}, false},
         {{}, {k_arrangement_stereo}, false},
+        // With the sidechain: as wide as the main buses, or mono in the stereo layout.
+        {{k_arrangement_stereo, k_arrangement_stereo}, {k_arrangement_stereo}, true},
+        {{k_arrangement_stereo, k_arrangement_mono}, {k_arrangement_stereo}, true},
+        {{k_arrangement_mono, k_arrangement_mono}, {k_arrangement_mono}, true},
+        {{k_arrangement_mono, k_arrangement_stereo}, {k_arrangement_mono}, false},
+        {{k_arrangement_stereo, k_arrangement_empty}, {k_arrangement_stereo}, false},
+        {{k_arrangement_stereo, k_arrangement_stereo, k_arrangement_stereo}, {k_arrangement_stereo}, false},
+        {{k_arrangement_stereo, k_arrangement_stereo}, {k_arrangement_stereo, k_arrangement_stereo}, false},
     };
     for (const Case& c : k_cases) {
         // Start from mono, so that a refusal shows by leaving it in place.
@@ -185,6 +219,12 @@ TEST_F(Vst3Component, TakesOnlyMatchingMonoOrStereoArrangements) {
         BusInfo bus{};
         ASSERT_EQ(component->getBusInfo(media_audio, bus_input, 0, bus), result_ok);
         EXPECT_EQ(bus.channelCount, now == k_arrangement_mono ? 1 : 2);
+        // A host that leaves the sidechain out gets it as wide as the layout.
+        const SpeakerArrangement side = c.taken && c.in.size() == 2 ? c.in[1] : now;
+        ASSERT_EQ(processor->getBusArrangement(bus_input, 1, now), result_ok);
+        EXPECT_EQ(now, side);
+        ASSERT_EQ(component->getBusInfo(media_audio, bus_input, 1, bus), result_ok);
+        EXPECT_EQ(bus.channelCount, side == k_arrangement_mono ? 1 : 2);
     }
     // Not while active.
     ASSERT_TRUE(setup(48000));
@@ -222,6 +262,240 @@ TEST_F(Vst3Component, ABlockOfNoFramesAppliesItsParameterChanges) {
     EXPECT_EQ(utf8_of(shown, std::size(shown)), "-6 dB/oct");
     processor->setProcessing(0);
     component->setActive(0);
+}
+
+TEST_F(Vst3Component, ListsTheMainBusesTheSidechainAndTheNoteBuses) {
+    struct Expected {
+        MediaType type;
+        BusDirection dir;
+        const char* name;
+        int32_t channels;
+        BusType bus_type;
+        uint32_t flags;
+    };
+    const Expected k_buses[] = {
+        {media_audio, bus_input, "Input", 2, bus_main, bus_default_active},
+        {media_audio, bus_input, "Sidechain", 2, bus_aux, 0},
+        {media_audio, bus_output, "Output", 2, bus_main, bus_default_active},
+        {media_event, bus_input, "Note Input", 16, bus_main, bus_default_active},
+        {media_event, bus_output, "Note Output", 1, bus_main, bus_default_active},
+    };
+    for (MediaType type : {media_audio, media_event}) {
+        for (BusDirection dir : {bus_input, bus_output}) {
+            const auto listed =
+                std::ranges::count_if(k_buses, [&](const Expected& e) { return e.type == type && e.dir == dir; });
+            EXPECT_EQ(component->getBusCount(type, dir), listed) << type << " " << dir;
+            BusInfo none{};
+            EXPECT_EQ(component->getBusInfo(type, dir, static_cast<int32_t>(listed), none), result_invalid_argument);
+            EXPECT_EQ(component->activateBus(type, dir, static_cast<int32_t>(listed), 1), result_invalid_argument);
+        }
+    }
+    int32_t index = 0;
+    for (std::size_t i = 0; i < std::size(k_buses); ++i) {
+        const Expected& e = k_buses[i];
+        index = i > 0 && k_buses[i - 1].type == e.type && k_buses[i - 1].dir == e.dir ? index + 1 : 0;
+        SCOPED_TRACE(e.name);
+        BusInfo bus{};
+        ASSERT_EQ(component->getBusInfo(e.type, e.dir, index, bus), result_ok);
+        EXPECT_EQ(bus.mediaType, e.type);
+        EXPECT_EQ(bus.direction, e.dir);
+        EXPECT_EQ(utf8_of(bus.name, std::size(bus.name)), e.name);
+        EXPECT_EQ(bus.channelCount, e.channels);
+        EXPECT_EQ(bus.busType, e.bus_type);
+        EXPECT_EQ(bus.flags, e.flags);
+    }
+    SpeakerArrangement none = 0;
+    EXPECT_EQ(processor->getBusArrangement(bus_input, 2, none), result_invalid_argument);
+    EXPECT_EQ(processor->getBusArrangement(bus_output, 1, none), result_invalid_argument);
+}
+
+// A mono instance detecting from the sidechain with the tilt all the way
+// down, so that a followed note shows in the output, processing blocks of
+// 512 frames as a host would pass its buses.
+class Vst3Sidechain : public Vst3Component {
+protected:
+    static constexpr ParamID k_detect = 812263075;
+    static constexpr ParamID k_tilt = 3560125;
+    static constexpr ParamID k_source = 1250977819;
+    static constexpr uint32_t k_latency = 3224;
+    static constexpr int32_t k_block = 512;
+    static constexpr std::size_t k_frames = 48000;
+
+    // How the host passes the sidechain bus.
+    enum class Side { inactive, left_out, no_channels, silent, tone };
+
+    struct Rendered {
+        std::vector<float> output;
+        std::vector<Event> sent;  // sample offsets counted from the first frame
+    };
+
+    // A saw on A1 on the main input; the sidechain, when passed, a sine on E2.
+    static std::vector<float> wave(double hz, bool saw) {
+        std::vector<float> samples(k_frames);
+        for (std::size_t i = 0; i < k_frames; ++i) {
+            const double phase = hz * static_cast<double>(i) / 48000.0;
+            samples[i] = static_cast<float>(
+                0.5 * (saw ? 2.0 * (phase - std::floor(phase)) - 1.0 : std::sin(2.0 * std::numbers::pi * phase)));
+        }
+        return samples;
+    }
+
+    void start(bool sidechain_active, bool note_output_active = true) {
+        SpeakerArrangement in[] = {k_arrangement_mono, k_arrangement_mono};
+        SpeakerArrangement out = k_arrangement_mono;
+        ASSERT_EQ(processor->setBusArrangements(in, 2, &out, 1), result_true);
+        ASSERT_EQ(component->activateBus(media_audio, bus_input, 1, sidechain_active ? 1 : 0), result_ok);
+        ASSERT_EQ(component->activateBus(media_event, bus_output, 0, note_output_active ? 1 : 0), result_ok);
+        ASSERT_EQ(controller->setParamNormalized(k_detect, 1.0), result_ok);
+        ASSERT_EQ(controller->setParamNormalized(k_tilt, 0.0), result_ok);
+        ASSERT_TRUE(setup(48000));
+        ASSERT_EQ(component->setActive(1), result_ok);
+        ASSERT_EQ(processor->setProcessing(1), result_ok);
+    }
+
+    void stop() {
+        processor->setProcessing(0);
+        component->setActive(0);
+    }
+
+    // `notes` go in at their sample offsets, counted from the first frame.
+    Rendered render(Side side, bool output_list = true, const std::vector<Event>& notes = {}) {
+        const std::vector<float> main = wave(55.0, true);
+        const std::vector<float> tone = side == Side::tone ? wave(82.40689, false) : std::vector<float>(k_frames);
+        Rendered r{std::vector<float>(k_frames), {}};
+        for (std::size_t at = 0; at < k_frames; at += k_block) {
+            const auto frames = static_cast<int32_t>(std::min<std::size_t>(k_block, k_frames - at));
+            float* in = const_cast<float*>(main.data() + at);
+            float* side_channel = const_cast<float*>(tone.data() + at);
+            float* out = r.output.data() + at;
+            AudioBusBuffers inputs[2] = {{1, 0, {&in}}, {1, 0, {&side_channel}}};
+            if (side == Side::no_channels) inputs[1] = {0, 0, {nullptr}};
+            AudioBusBuffers outputs{1, 0, {&out}};
+            Events events_in;
+            for (const Event& e : notes) {
+                if (e.sampleOffset < static_cast<int32_t>(at) || e.sampleOffset >= static_cast<int32_t>(at) + frames)
+                    continue;
+                events_in.list.push_back(e);
+                events_in.list.back().sampleOffset -= static_cast<int32_t>(at);
+            }
+            Events sent;
+            ProcessData data{};
+            data.symbolicSampleSize = sample_32;
+            data.numSamples = frames;
+            data.numInputs = side == Side::left_out ? 1 : 2;
+            data.numOutputs = 1;
+            data.inputs = inputs;
+            data.outputs = &outputs;
+            data.inputEvents = &events_in;
+            data.outputEvents = output_list ? &sent : nullptr;
+            EXPECT_EQ(processor->process(data), result_ok);
+            for (Event e : sent.list) {
+                e.sampleOffset += static_cast<int32_t>(at);
+                r.sent.push_back(e);
+            }
+        }
+        return r;
+    }
+
+    // The largest difference between the output and the input one latency earlier.
+    static double change(const Rendered& r) {
+        const std::vector<float> main = wave(55.0, true);
+        double most = 0.0;
+        for (std::size_t i = k_latency; i < k_frames; ++i)
+            most = std::max(most, std::fabs(double{r.output[i]} - main[i - k_latency]));
+        return most;
+    }
+};
+
+// Only an active sidechain bus passed with its channels is heard; otherwise
+// detection hears silence, finds no note, and the bands pass the input through.
+TEST_F(Vst3Sidechain, HearsOnlyAnActiveSidechainPassedWithItsChannels) {
+    struct Case {
+        const char* name;
+        bool active;
+        Side side;
+        bool heard;
+    };
+    const Case k_cases[] = {
+        {"left inactive, though passed with a tone", false, Side::tone, false},
+        {"active, left out of the process call", true, Side::left_out, false},
+        {"active, passed without channels", true, Side::no_channels, false},
+        {"active and silent", true, Side::silent, false},
+        {"active with a tone", true, Side::tone, true},
+    };
+    for (const Case& c : k_cases) {
+        SCOPED_TRACE(c.name);
+        start(c.active);
+        const Rendered r = render(c.side);
+        stop();
+        if (!c.heard) {
+            EXPECT_LT(change(r), 1e-3);
+            EXPECT_TRUE(r.sent.empty());
+            continue;
+        }
+        EXPECT_GT(change(r), 0.05);
+        // The sidechain's note, not the main input's.
+        ASSERT_FALSE(r.sent.empty());
+        EXPECT_EQ(r.sent[0].type, event_note_on);
+        EXPECT_EQ(r.sent[0].noteOn.pitch, 40);
+    }
+}
+
+// MIDI notes in, the followed note out one latency later: note-on and
+// note-off on event bus 0 at their frames, key, channel 0, velocity 1, and
+// each note-off with its note-on's id.
+TEST_F(Vst3Sidechain, SendsTheFollowedNoteOnTheEventOutput) {
+    auto note = [](uint16_t type, int32_t at, int16_t key) {
+        Event e{};
+        e.sampleOffset = at;
+        e.type = type;
+        if (type == event_note_on) e.noteOn = {0, key, 0.0f, 1.0f, 0, -1};
+        else e.noteOff = {0, key, 0.0f, -1, 0.0f};
+        return e;
+    };
+    const std::vector<Event> played = {note(event_note_on, 1000, 28), note(event_note_off, 9000, 28),
+                                       note(event_note_on, 12001, 33), note(event_note_off, 30000, 33)};
+    struct Expected {
+        uint16_t type;
+        int32_t at;
+        int16_t key;
+    };
+    const Expected k_sent[] = {{event_note_on, 1000 + k_latency, 28},
+                               {event_note_off, 9000 + k_latency, 28},
+                               {event_note_on, 12001 + k_latency, 33},
+                               {event_note_off, 30000 + k_latency, 33}};
+    ASSERT_EQ(controller->setParamNormalized(k_source, 0.5), result_ok);  // MIDI
+    start(false);
+    const Rendered r = render(Side::left_out, true, played);
+    stop();
+    ASSERT_EQ(r.sent.size(), std::size(k_sent));
+    for (std::size_t i = 0; i < r.sent.size(); ++i) {
+        const Event& e = r.sent[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e.busIndex, 0);
+        EXPECT_EQ(e.type, k_sent[i].type);
+        EXPECT_EQ(e.sampleOffset, k_sent[i].at);
+        if (e.type == event_note_on) {
+            EXPECT_EQ(e.noteOn.pitch, k_sent[i].key);
+            EXPECT_EQ(e.noteOn.channel, 0);
+            EXPECT_EQ(e.noteOn.velocity, 1.0f);
+            EXPECT_GE(e.noteOn.noteId, 0);
+        } else {
+            EXPECT_EQ(e.noteOff.pitch, k_sent[i].key);
+            EXPECT_EQ(e.noteOff.channel, 0);
+            EXPECT_EQ(e.noteOff.noteId, r.sent[i - 1].noteOn.noteId);
+        }
+    }
+    EXPECT_NE(r.sent[0].noteOn.noteId, r.sent[2].noteOn.noteId);
+
+    // No output list, or the bus left inactive: nothing sent, the audio the same.
+    for (bool list : {false, true}) {
+        start(false, !list);
+        const Rendered quiet = render(Side::left_out, list, played);
+        stop();
+        EXPECT_TRUE(quiet.sent.empty());
+        EXPECT_EQ(quiet.output, r.output);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "framework/denormal_guard.hpp"
 #include "note_event_list.hpp"
@@ -15,13 +16,12 @@ using namespace vst3_abi;
 
 // Channels of the main buffer handed to the plug-in; further ones are left as copied.
 constexpr std::size_t k_max_channels = 32;
-// The note input takes every MIDI channel.
-constexpr int32_t k_note_channels = 16;
+// The note input takes every MIDI channel; the note output sends on channel 0.
+constexpr int32_t k_note_input_channels = 16;
+constexpr int32_t k_note_output_channels = 1;
 
-SpeakerArrangement arrangement_of(const AudioLayout& layout) {
-    return layout.channels == 1   ? k_arrangement_mono
-           : layout.channels == 2 ? k_arrangement_stereo
-                                  : k_arrangement_empty;
+SpeakerArrangement arrangement_of(uint32_t channels) {
+    return channels == 1 ? k_arrangement_mono : channels == 2 ? k_arrangement_stereo : k_arrangement_empty;
 }
 
 // A main output the plug-in can write: at least one channel, none of them missing.
@@ -49,6 +49,20 @@ void copy_input_to_output(const ProcessData& data) {
     }
 }
 
+// The sidechain bus's channels: none unless the bus is active and the host
+// passes it with at least one channel, none of them missing.
+std::size_t sidechain_channels(const ProcessData& data, bool active,
+                               std::array<const float*, k_max_channels>& channels) {
+    if (!active || data.numInputs < 2 || data.inputs == nullptr) return 0;
+    const AudioBusBuffers& side = data.inputs[1];
+    if (side.numChannels < 1 || side.channelBuffers32 == nullptr) return 0;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(side.numChannels), k_max_channels);
+    if (std::any_of(side.channelBuffers32, side.channelBuffers32 + count, [](float* c) { return c == nullptr; }))
+        return 0;
+    std::copy_n(side.channelBuffers32, count, channels.begin());
+    return count;
+}
+
 template <class Interface>
 Interface* query(FUnknown* object) {
     void* found = nullptr;
@@ -66,6 +80,7 @@ void drop(Interface*& object) {
 
 Component::Component(const Definition& definition)
     : definition_(definition),
+      sidechain_channels_(definition.plugin.layouts[0].channels),
       setter_([this] { hand_over_edits(); }),
       plugin_object_(definition.plugin.create(Services{setter_, *this})) {}
 
@@ -120,12 +135,17 @@ tresult Component::getControllerClassId(TUID) { return result_not_implemented; }
 
 tresult Component::setIoMode(IoMode) { return result_ok; }
 
+// Audio: the main input, then the sidechain; the main output. Events: the note input; the note output.
 int32_t Component::getBusCount(MediaType type, BusDirection dir) {
-    if (type == media_audio) return dir == bus_input || dir == bus_output ? 1 : 0;
-    if (type == media_event) return dir == bus_input && definition_.plugin.note_input_name != nullptr ? 1 : 0;
+    const bool input = dir == bus_input;
+    if (!input && dir != bus_output) return 0;
+    if (type == media_audio) return input && has_sidechain() ? 2 : 1;
+    if (type == media_event) return (input ? definition_.plugin.note_input_name != nullptr : has_note_output()) ? 1 : 0;
     return 0;
 }
 
+// The main buses and the note buses are main buses, active by default; the
+// sidechain is an auxiliary bus the host activates when it routes a signal there.
 tresult Component::getBusInfo(MediaType type, BusDirection dir, int32_t index, BusInfo& bus) {
     if (index < 0 || index >= getBusCount(type, dir)) return result_invalid_argument;
     bus = BusInfo{};
@@ -133,13 +153,19 @@ tresult Component::getBusInfo(MediaType type, BusDirection dir, int32_t index, B
     bus.direction = dir;
     bus.busType = bus_main;
     bus.flags = bus_default_active;
+    const auto& d = definition_.plugin;
     const char* name = nullptr;
-    if (type == media_audio) {
+    if (type == media_audio && index == 1) {
+        bus.busType = bus_aux;
+        bus.flags = 0;
+        bus.channelCount = static_cast<int32_t>(sidechain_channels_);
+        name = d.sidechain_name;
+    } else if (type == media_audio) {
         bus.channelCount = static_cast<int32_t>(layout().channels);
-        name = dir == bus_input ? definition_.plugin.input_port_name : definition_.plugin.output_port_name;
+        name = dir == bus_input ? d.input_port_name : d.output_port_name;
     } else {
-        bus.channelCount = k_note_channels;
-        name = definition_.plugin.note_input_name;
+        bus.channelCount = dir == bus_input ? k_note_input_channels : k_note_output_channels;
+        name = dir == bus_input ? d.note_input_name : d.note_output_name;
     }
     copy_utf16(name, bus.name, std::size(bus.name));
     return result_ok;
@@ -147,8 +173,13 @@ tresult Component::getBusInfo(MediaType type, BusDirection dir, int32_t index, B
 
 tresult Component::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return result_not_implemented; }
 
-tresult Component::activateBus(MediaType type, BusDirection dir, int32_t index, TBool) {
-    return index >= 0 && index < getBusCount(type, dir) ? result_ok : result_invalid_argument;
+// The sidechain's and the note output's states take effect at the next
+// setActive(true); the main buses and the note input always work.
+tresult Component::activateBus(MediaType type, BusDirection dir, int32_t index, TBool state) {
+    if (index < 0 || index >= getBusCount(type, dir)) return result_invalid_argument;
+    if (type == media_audio && dir == bus_input && index == 1) sidechain_bus_active_ = state != 0;
+    if (type == media_event && dir == bus_output) note_output_bus_active_ = state != 0;
+    return result_ok;
 }
 
 tresult Component::setActive(TBool state) {
@@ -157,6 +188,8 @@ tresult Component::setActive(TBool state) {
         hand_over_.collect();
         return result_ok;
     }
+    process_sidechain_ = sidechain_bus_active_;
+    process_note_output_ = note_output_bus_active_;
     return guarded([&] {
         InitContext context;
         const bool initialized = initialize_plugin(context, false);
@@ -187,23 +220,30 @@ void Component::report_latency(const InitContext& context) {
 
 // ---- IAudioProcessor
 
+// A layout's arrangement on the main buses; on the sidechain the same, or mono
+// (a host that leaves the sidechain out keeps it as wide as the layout).
 tresult Component::setBusArrangements(SpeakerArrangement* inputs, int32_t num_ins, SpeakerArrangement* outputs,
                                       int32_t num_outs) {
-    if (active_ || num_ins != 1 || num_outs != 1 || inputs == nullptr || outputs == nullptr) return result_false;
-    if (inputs[0] != outputs[0]) return result_false;
+    if (active_ || num_ins < 1 || num_ins > getBusCount(media_audio, bus_input) || num_outs != 1 || inputs == nullptr ||
+        outputs == nullptr || inputs[0] != outputs[0])
+        return result_false;
     const auto layouts = definition_.plugin.layouts;
-    for (std::size_t i = 0; i < layouts.size(); ++i) {
-        if (arrangement_of(layouts[i]) == inputs[0]) {
-            layout_index_ = i;
-            return result_true;
-        }
+    const auto found = std::find_if(layouts.begin(), layouts.end(),
+                                    [&](const AudioLayout& l) { return arrangement_of(l.channels) == inputs[0]; });
+    if (found == layouts.end()) return result_false;
+    uint32_t side = found->channels;
+    if (num_ins == 2 && inputs[1] != inputs[0]) {
+        if (inputs[1] != k_arrangement_mono) return result_false;
+        side = 1;
     }
-    return result_false;
+    layout_index_ = static_cast<std::size_t>(found - layouts.begin());
+    sidechain_channels_ = side;
+    return result_true;
 }
 
 tresult Component::getBusArrangement(BusDirection dir, int32_t index, SpeakerArrangement& arr) {
-    if (index != 0 || (dir != bus_input && dir != bus_output)) return result_invalid_argument;
-    arr = arrangement_of(layout());
+    if (index < 0 || index >= getBusCount(media_audio, dir)) return result_invalid_argument;
+    arr = arrangement_of(index == 1 ? sidechain_channels_ : layout().channels);
     return result_ok;
 }
 
@@ -281,9 +321,15 @@ tresult Component::process(ProcessData& data) {
         channel_count = std::min<std::size_t>(static_cast<std::size_t>(out.numChannels), k_max_channels);
         std::copy_n(out.channelBuffers32, channel_count, channels.begin());
     }
-    AudioBlock block{std::span<float* const>(channels.data(), channel_count), static_cast<uint32_t>(data.numSamples)};
+    std::array<const float*, k_max_channels> sidechain{};
+    const std::size_t sidechain_count = sidechain_channels(data, process_sidechain_, sidechain);
+    AudioBlock block{std::span<float* const>(channels.data(), channel_count), static_cast<uint32_t>(data.numSamples),
+                     std::span<const float* const>(sidechain.data(), sidechain_count)};
     NoteEventList notes(data.inputEvents);
-    NoteEvents events(notes.clap(), 0, notes.clap()->size(notes.clap()), 0);
+    IEventList* const sent_list = process_note_output_ ? data.outputEvents : nullptr;
+    std::optional<NoteEventOutput> sent;
+    if (sent_list != nullptr) sent.emplace(*sent_list, sent_note_ids_);
+    NoteEvents events(notes.clap(), 0, notes.clap()->size(notes.clap()), 0, sent ? sent->clap() : nullptr);
     ran_engine_ = plugin_object_->process(block, events) == clap_abi::process_continue;
     return result_ok;
 }

@@ -14,6 +14,7 @@
 #include "framework/activation_hand_over.hpp"
 #include "framework/module.hpp"
 #include "framework/vst3/module.hpp"
+#include "note_event_output.hpp"
 #include "plug_view.hpp"
 
 namespace framework::vst3 {
@@ -137,6 +138,9 @@ public:
 
 private:
     const AudioLayout& layout() const { return definition_.plugin.layouts[layout_index_]; }
+    // Audio input bus 1 is the sidechain, event output bus 0 the note output, for a plug-in that has them.
+    bool has_sidechain() const { return definition_.plugin.sidechain_name != nullptr; }
+    bool has_note_output() const { return definition_.plugin.note_output_name != nullptr; }
     std::span<Param* const> params() const { return plugin_object_->params(); }
     Param* find_param(vst3_abi::ParamID id) const;
 
@@ -162,7 +166,15 @@ private:
     std::atomic<bool> active_{false};
     std::atomic<bool> reset_pending_{false};  // set by setProcessing(true), taken by process
     std::size_t layout_index_ = 0;            // main thread, changed only while inactive
-    BufferConfig buffer_;                     // main thread: of the last setupProcessing
+    uint32_t sidechain_channels_;             // main thread, changed only while inactive: the layout's, or 1
+    // Main thread: the sidechain and note output buses as activateBus left them.
+    bool sidechain_bus_active_ = false;
+    bool note_output_bus_active_ = false;
+    // Fixed by setActive(true) from the two above, read by process.
+    std::atomic<bool> process_sidechain_{false};
+    std::atomic<bool> process_note_output_{false};
+    SentNoteIds sent_note_ids_;  // audio thread
+    BufferConfig buffer_;        // main thread: of the last setupProcessing
     std::atomic<uint32_t> latency_{0};
     std::atomic<bool> ran_engine_{false};  // the last process call answered CONTINUE
 
