@@ -23,7 +23,7 @@ TEST_F(PluginAbi, OffersStereoThenMono) {
         const Layout& expected = k_layouts[i];
         EXPECT_EQ(config.id, expected.id);
         EXPECT_STREQ(config.name, expected.name);
-        EXPECT_EQ(config.input_port_count, k_sidechain_and_note_output ? 2u : 1u);  // the main input, the sidechain
+        EXPECT_EQ(config.input_port_count, 2u);  // the main input, the sidechain
         EXPECT_EQ(config.output_port_count, 1u);
         EXPECT_TRUE(config.has_main_input);
         EXPECT_EQ(config.main_input_channel_count, expected.channels);
@@ -42,7 +42,7 @@ TEST_F(PluginAbi, PortsFollowTheSelectedLayout) {
     for (const Layout& layout : {k_layouts[1], k_layouts[0]}) {
         ASSERT_TRUE(configs->select(plugin.clap(), layout.id));
         for (bool input : {true, false}) {
-            const uint32_t count = input && k_sidechain_and_note_output ? 2 : 1;
+            const uint32_t count = input ? 2 : 1;
             ASSERT_EQ(ports->count(plugin.clap(), input), count);
             clap_audio_port_info_t info{};
             ASSERT_TRUE(ports->get(plugin.clap(), 0, input, &info));
@@ -54,7 +54,6 @@ TEST_F(PluginAbi, PortsFollowTheSelectedLayout) {
             EXPECT_EQ(info.in_place_pair, input ? 1u : 0u);
             EXPECT_FALSE(ports->get(plugin.clap(), count, input, &info));
         }
-        if (!k_sidechain_and_note_output) continue;
         clap_audio_port_info_t side{};
         ASSERT_TRUE(ports->get(plugin.clap(), 1, true, &side));
         EXPECT_EQ(side.id, 2u);
@@ -82,7 +81,7 @@ TEST_F(PluginAbi, SelectsALayoutOnlyWhileInactive) {
 TEST_F(PluginAbi, HasANoteInputSpeakingClapAndMidiAndANoteOutputSpeakingClap) {
     const auto* notes = plugin.extension<clap_plugin_note_ports_t>("clap.note-ports");
     EXPECT_EQ(notes->count(plugin.clap(), true), 1u);
-    EXPECT_EQ(notes->count(plugin.clap(), false), k_sidechain_and_note_output ? 1u : 0u);
+    EXPECT_EQ(notes->count(plugin.clap(), false), 1u);
     clap_note_port_info_t info{};
     ASSERT_TRUE(notes->get(plugin.clap(), 0, true, &info));
     EXPECT_EQ(info.id, 0u);
@@ -90,7 +89,6 @@ TEST_F(PluginAbi, HasANoteInputSpeakingClapAndMidiAndANoteOutputSpeakingClap) {
     EXPECT_EQ(info.preferred_dialect, clap_abi::note_dialect_clap);
     EXPECT_STREQ(info.name, "Note Input");
     EXPECT_FALSE(notes->get(plugin.clap(), 1, true, &info));
-    if (!k_sidechain_and_note_output) return;
     ASSERT_TRUE(notes->get(plugin.clap(), 0, false, &info));
     EXPECT_EQ(info.id, 1u);
     EXPECT_EQ(info.supported_dialects, clap_abi::note_dialect_clap);

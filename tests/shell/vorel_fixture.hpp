@@ -12,12 +12,6 @@ namespace vorel_test {
 #define VOREL_PLUGIN_ID "com.ostrelaudio.ostrel.vorel"
 #endif
 inline constexpr const char* k_plugin_id = VOREL_PLUGIN_ID;
-// The VST 3 build has the main buses and the note input only: no sidechain input, no note output.
-#ifdef VOREL_MAIN_BUSES_ONLY
-inline constexpr bool k_sidechain_and_note_output = false;
-#else
-inline constexpr bool k_sidechain_and_note_output = true;
-#endif
 
 const clap_plugin_entry_t& entry();
 const clap_plugin_factory_t& factory();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "host_runner.hpp"
 
@@ -11,6 +13,14 @@ namespace {
 
 constexpr uint32_t k_rate = 48000;
 constexpr std::size_t k_frames = 96000;
+// The sidechain plays E2 then G2 where the input plays A1.
+constexpr double k_sidechain_hz[] = {82.40689, 97.99886};
+
+std::filesystem::path notes_path(const std::filesystem::path& output) {
+    return std::filesystem::path(output).replace_extension(".notes");
+}
+
+bool writes_notes(const RenderCase& c) { return std::ranges::find(c.options, "@notes") != c.options.end(); }
 
 // Notes and automation at frames that fall inside blocks of every size used.
 std::vector<std::string> with_events(std::vector<std::string> options) {
@@ -33,6 +43,13 @@ const std::vector<RenderCase>& render_cases() {
         {"mono, blocks of 1 to 4096", with_events({"--mono", "--vary-blocks", "--block", "4096"})},
         {"from a saved state, blocks of 97",
          {"--stereo", "--block", "97", "--state", "@state", "--set-at", "20000:mix=50"}},
+        {"detecting from the sidechain, blocks of 256",
+         {"--stereo", "--block", "256", "--set", "detect=Sidechain", "--set", "tilt=-6", "--sidechain", "@sidechain",
+          "--notes-out", "@notes"}},
+        {"notes sent for the detected note, blocks of 1 to 4096",
+         {"--mono", "--vary-blocks", "--block", "4096", "--set", "tilt=-6", "--notes-out", "@notes"}},
+        {"notes sent for MIDI notes, one frame at a time",
+         with_events({"--stereo", "--block", "1", "--notes-out", "@notes"})},
     };
     return cases;
 }
@@ -43,6 +60,13 @@ std::vector<std::string> state_sets() {
 
 void write_input(const std::filesystem::path& dir) {
     host_test::write_wav_file(dir / "in.wav", host_test::bass_tone(k_rate, k_frames));
+    offline::WavData side = host_test::bass_tone(k_rate, k_frames);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < side.samples.size(); ++i) {
+        side.samples[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * phase));
+        phase += k_sidechain_hz[i < k_frames / 2 ? 0 : 1] / k_rate;
+    }
+    host_test::write_wav_file(dir / "side.wav", side);
 }
 
 std::filesystem::path state_path(const std::filesystem::path& dir) { return dir / "saved.state"; }
@@ -51,8 +75,12 @@ std::vector<std::string> render_arguments(const RenderCase& c, const std::string
                                           const std::filesystem::path& dir, const char* output,
                                           const PathText& path_text) {
     std::vector<std::string> arguments = {"render", plugin, path_text(dir / "in.wav"), path_text(dir / output)};
-    for (const std::string& option : c.options)
-        arguments.push_back(option == "@state" ? path_text(state_path(dir)) : option);
+    for (const std::string& option : c.options) {
+        arguments.push_back(option == "@state"       ? path_text(state_path(dir))
+                            : option == "@sidechain" ? path_text(dir / "side.wav")
+                            : option == "@notes"     ? path_text(notes_path(dir / output))
+                                                     : option);
+    }
     return arguments;
 }
 
@@ -72,6 +100,13 @@ void expect_same_samples(const std::filesystem::path& a, const std::filesystem::
         change = std::fmax(change, std::fabs(double{x.samples[at]} - input.samples[i]));
     }
     EXPECT_GT(change, 0.05);
+}
+
+void expect_same_notes(const RenderCase& c, const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (!writes_notes(c)) return;
+    const std::vector<uint8_t> x = host_test::file_bytes(notes_path(a));
+    EXPECT_EQ(x, host_test::file_bytes(notes_path(b)));
+    EXPECT_FALSE(x.empty());  // one line per note event
 }
 
 }  // namespace format_cases

@@ -1,7 +1,8 @@
 // The VST 3 bundle and the CLAP build, each run by vorel-host as a DAW runs
-// it: for the same state, input, notes and parameter changes at the same
-// frames they render the same samples bit for bit, whatever the blocks, and
-// a state saved by either loads into the other unchanged.
+// it: for the same state, input, sidechain, notes and parameter changes at
+// the same frames they render the same samples bit for bit and send the same
+// notes at the same frames, whatever the blocks, and a state saved by either
+// loads into the other unchanged.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +38,7 @@ TEST(FormatIdentity, RendersTheClapBuildsSamples) {
             ASSERT_EQ(r.exit_code, 0) << r.err;
         }
         format_cases::expect_same_samples(dir / "clap.wav", dir / "vst3.wav");
+        format_cases::expect_same_notes(c, dir / "clap.wav", dir / "vst3.wav");
     }
 }
 

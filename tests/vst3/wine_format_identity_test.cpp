@@ -37,6 +37,7 @@ TEST(WineFormatIdentity, RendersTheClapBuildsSamples) {
             ASSERT_EQ(r.exit_code, 0) << r.err;
         }
         format_cases::expect_same_samples(dir / "clap.wav", dir / "vst3.wav");
+        format_cases::expect_same_notes(c, dir / "clap.wav", dir / "vst3.wav");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "vst3_plugin.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -98,6 +99,8 @@ private:
         }
         self.changes_ = std::make_unique<ParameterChanges>(self.params_.size());
         self.editor_ = std::make_unique<EditorBridge>(self.host_, *self.controller_);
+        self.input_buses_ =
+            static_cast<uint32_t>(std::clamp(self.component_->getBusCount(media_audio, bus_input), 0, 2));
         for (BusDirection dir : {bus_input, bus_output}) {
             for (MediaType type : {media_audio, media_event}) {
                 for (int32_t i = 0; i < self.component_->getBusCount(type, dir); ++i)
@@ -192,12 +195,15 @@ private:
         for (uint32_t i = 0; i < count; ++i) {
             if (const clap_event_header_t* header = in->get(in, i)) self.translate(*header);
         }
-        AudioBusBuffers inputs{};
-        AudioBusBuffers outputs{};
-        if (process->audio_inputs_count > 0 && process->audio_inputs != nullptr) {
-            inputs.numChannels = static_cast<int32_t>(process->audio_inputs[0].channel_count);
-            inputs.channelBuffers32 = process->audio_inputs[0].data32;
+        // The main input and the sidechain, as far as the CLAP host passes them.
+        std::array<AudioBusBuffers, 2> inputs{};
+        const uint32_t input_count =
+            process->audio_inputs != nullptr ? std::min<uint32_t>(process->audio_inputs_count, self.input_buses_) : 0;
+        for (uint32_t i = 0; i < input_count; ++i) {
+            inputs[i].numChannels = static_cast<int32_t>(process->audio_inputs[i].channel_count);
+            inputs[i].channelBuffers32 = process->audio_inputs[i].data32;
         }
+        AudioBusBuffers outputs{};
         if (process->audio_outputs_count > 0 && process->audio_outputs != nullptr) {
             outputs.numChannels = static_cast<int32_t>(process->audio_outputs[0].channel_count);
             outputs.channelBuffers32 = process->audio_outputs[0].data32;
@@ -206,16 +212,44 @@ private:
         data.processMode = process_realtime;
         data.symbolicSampleSize = sample_32;
         data.numSamples = static_cast<int32_t>(process->frames_count);
-        data.numInputs = process->audio_inputs_count > 0 ? 1 : 0;
+        data.numInputs = static_cast<int32_t>(input_count);
         data.numOutputs = process->audio_outputs_count > 0 ? 1 : 0;
-        data.inputs = &inputs;
+        data.inputs = inputs.data();
         data.outputs = &outputs;
         data.inputParameterChanges = self.changes_.get();
         data.inputEvents = &self.events_;
+        self.sent_.clear();
+        data.outputEvents = &self.sent_;
         const tresult result = self.processor_->process(data);
+        self.pass_on_sent_notes(process->out_events);
         std::unique_lock lock(self.context_.edits_lock, std::try_to_lock);
         if (lock.owns_lock()) self.hand_over_edits(process->out_events);
         return result == result_ok ? clap_abi::process_continue : clap_abi::process_error;
+    }
+
+    // The note events the plug-in sent, as CLAP note events in their order.
+    void pass_on_sent_notes(const clap_output_events_t* out) {
+        for (int32_t i = 0; out != nullptr && i < sent_.getEventCount(); ++i) {
+            Event event{};
+            if (sent_.getEvent(i, event) != result_ok) continue;
+            const bool on = event.type == event_note_on;
+            if (!on && event.type != event_note_off) continue;
+            clap_event_note_t note{{sizeof(clap_event_note_t), static_cast<uint32_t>(event.sampleOffset),
+                                    clap_abi::k_core_event_space,
+                                    on ? clap_abi::event_note_on : clap_abi::event_note_off, 0}};
+            const auto take = [&note](const auto& sent) {
+                note.note_id = sent.noteId;
+                note.channel = sent.channel;
+                note.key = sent.pitch;
+                note.velocity = sent.velocity;
+            };
+            if (on) {
+                take(event.noteOn);
+            } else {
+                take(event.noteOff);
+            }
+            out->try_push(out, &note.header);
+        }
     }
 
     // ---- extensions
@@ -369,35 +403,39 @@ private:
     static uint32_t tail(const clap_plugin_t* plugin) { return of(plugin).processor_->getTailSamples(); }
 
     static uint32_t audio_ports_count(const clap_plugin_t* plugin, bool is_input) {
-        return of(plugin).component_->getBusCount(media_audio, is_input ? bus_input : bus_output) > 0 ? 1 : 0;
+        return is_input ? of(plugin).input_buses_
+                        : std::min(of(plugin).component_->getBusCount(media_audio, bus_output), 1);
     }
 
+    // The main input (id 0) and output (id 1), in place; the sidechain (id 2), not main.
     static bool audio_ports_get(const clap_plugin_t* plugin, uint32_t index, bool is_input,
                                 clap_audio_port_info_t* out) {
         Plugin& self = of(plugin);
         BusInfo bus{};
-        if (out == nullptr || index != 0 ||
-            self.component_->getBusInfo(media_audio, is_input ? bus_input : bus_output, 0, bus) != result_ok)
+        if (out == nullptr || index >= audio_ports_count(plugin, is_input) ||
+            self.component_->getBusInfo(media_audio, is_input ? bus_input : bus_output, static_cast<int32_t>(index),
+                                        bus) != result_ok)
             return false;
         *out = clap_audio_port_info_t{};
-        out->id = is_input ? 0 : 1;
         vst3_abi::copy_utf8(vst3_abi::utf8_of(bus.name, std::size(bus.name)), out->name, std::size(out->name));
-        out->flags = clap_abi::audio_port_is_main;
         out->channel_count = static_cast<uint32_t>(bus.channelCount);
         out->port_type = bus.channelCount == 1 ? clap_abi::k_port_mono : clap_abi::k_port_stereo;
-        out->in_place_pair = is_input ? 1 : 0;
+        const bool main = bus.busType == bus_main;
+        out->id = !main ? 2 : is_input ? 0 : 1;
+        out->flags = main ? uint32_t{clap_abi::audio_port_is_main} : 0u;
+        out->in_place_pair = !main ? clap_abi::k_invalid_id : is_input ? 1 : 0;
         return true;
     }
 
     static uint32_t configs_count(const clap_plugin_t*) { return static_cast<uint32_t>(std::size(k_layouts)); }
 
-    static bool configs_get(const clap_plugin_t*, uint32_t index, clap_audio_ports_config_t* out) {
+    static bool configs_get(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_config_t* out) {
         if (out == nullptr || index >= std::size(k_layouts)) return false;
         const Layout& layout = k_layouts[index];
         *out = clap_audio_ports_config_t{};
         out->id = layout.id;
         vst3_abi::copy_utf8(layout.name, out->name, std::size(out->name));
-        out->input_port_count = 1;
+        out->input_port_count = of(plugin).input_buses_;
         out->output_port_count = 1;
         out->has_main_input = true;
         out->main_input_channel_count = layout.channels;
@@ -411,9 +449,11 @@ private:
     static bool configs_select(const clap_plugin_t* plugin, clap_id id) {
         for (const Layout& layout : k_layouts) {
             if (layout.id != id) continue;
-            SpeakerArrangement in = layout.arrangement;
+            // The sidechain as wide as the main buses.
+            std::array<SpeakerArrangement, 2> in{layout.arrangement, layout.arrangement};
             SpeakerArrangement out = layout.arrangement;
-            return of(plugin).processor_->setBusArrangements(&in, 1, &out, 1) == result_true;
+            const auto inputs = static_cast<int32_t>(of(plugin).input_buses_);
+            return of(plugin).processor_->setBusArrangements(in.data(), inputs, &out, 1) == result_true;
         }
         return false;
     }
@@ -429,8 +469,10 @@ private:
                                                                 static_cast<int32_t>(index), bus) != result_ok)
             return false;
         *out = clap_note_port_info_t{};
-        out->id = index;
-        out->supported_dialects = clap_abi::note_dialect_clap | clap_abi::note_dialect_midi;
+        // The note input (id 0) takes CLAP and MIDI notes; the note output (id 1) sends CLAP ones.
+        out->id = is_input ? index : index + 1;
+        out->supported_dialects =
+            is_input ? clap_abi::note_dialect_clap | clap_abi::note_dialect_midi : clap_abi::note_dialect_clap;
         out->preferred_dialect = clap_abi::note_dialect_clap;
         vst3_abi::copy_utf8(vst3_abi::utf8_of(bus.name, std::size(bus.name)), out->name, std::size(out->name));
         return true;
@@ -500,6 +542,8 @@ private:
     std::vector<ParamInfo> params_;
     std::unique_ptr<ParameterChanges> changes_;
     EventList events_;
+    EventList sent_;            // the plug-in's output events of the block
+    uint32_t input_buses_ = 0;  // audio input buses: the main input, and the sidechain if any
     std::unique_ptr<EditorBridge> editor_;
 };
 

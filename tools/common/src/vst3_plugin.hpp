@@ -2,6 +2,8 @@
 // A VST 3 plug-in class shown to our tools as a CLAP plug-in, so that every
 // tool and test drives both formats through one interface. The calls map as
 // a VST 3 host makes them:
+//   init                initialize, then activateBus on every bus (the sidechain
+//                       and the note output too)
 //   activate            setupProcessing (realtime, 32-bit) and setActive(true)
 //   start/stop_processing, reset   setProcessing(true / false; false then true)
 //   process             one process call: parameter values become the block's
@@ -9,11 +11,19 @@
 //                       steps divided by the step count), notes and MIDI notes
 //                       note-on and note-off events (a choke, and MIDI's all
 //                       notes off or all sound off, a note-off of key -1, every
-//                       key of the channel); other events are dropped
+//                       key of the channel); other events are dropped. The
+//                       audio input ports passed become as many input buses
+//                       (a second one is the sidechain), and the note-on and
+//                       note-off events sent on the output event list CLAP
+//                       note events on the output list
 //   params              the controller's parameters, in CLAP's value scale
 //   state               the component's state; a load also goes to the
 //                       controller's setComponentState
-//   audio-ports-config  "Stereo" (0) and "Mono" (1) through setBusArrangements
+//   audio-ports         the main buses (ids 0 and 1) and an auxiliary input bus
+//                       as the sidechain port (id 2)
+//   audio-ports-config  "Stereo" (0) and "Mono" (1) through setBusArrangements,
+//                       the sidechain as wide as the main buses
+//   note-ports          the note input bus (id 0), the note output bus (id 1)
 // Only classes whose component is also its controller are supported.
 #include <memory>
 
