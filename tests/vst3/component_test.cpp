@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -340,12 +341,15 @@ protected:
         return samples;
     }
 
-    void start(bool sidechain_active, bool note_output_active = true) {
+    // `note_output_active`: what activateBus is told of the note output; nothing when empty.
+    void start(bool sidechain_active, std::optional<bool> note_output_active = true) {
         SpeakerArrangement in[] = {k_arrangement_mono, k_arrangement_mono};
         SpeakerArrangement out = k_arrangement_mono;
         ASSERT_EQ(processor->setBusArrangements(in, 2, &out, 1), result_true);
         ASSERT_EQ(component->activateBus(media_audio, bus_input, 1, sidechain_active ? 1 : 0), result_ok);
-        ASSERT_EQ(component->activateBus(media_event, bus_output, 0, note_output_active ? 1 : 0), result_ok);
+        if (note_output_active) {
+            ASSERT_EQ(component->activateBus(media_event, bus_output, 0, *note_output_active ? 1 : 0), result_ok);
+        }
         ASSERT_EQ(controller->setParamNormalized(k_detect, 1.0), result_ok);
         ASSERT_EQ(controller->setParamNormalized(k_tilt, 0.0), result_ok);
         ASSERT_TRUE(setup(48000));
@@ -496,6 +500,22 @@ TEST_F(Vst3Sidechain, SendsTheFollowedNoteOnTheEventOutput) {
         EXPECT_TRUE(quiet.sent.empty());
         EXPECT_EQ(quiet.output, r.output);
     }
+}
+
+// A host that never calls activateBus for the note output gets the notes: the
+// bus is active by default.
+TEST_F(Vst3Sidechain, ANoteOutputNeverActivatedByTheHostSends) {
+    Event on{};
+    on.sampleOffset = 1000;
+    on.type = event_note_on;
+    on.noteOn = {0, 28, 0.0f, 1.0f, 0, -1};
+    ASSERT_EQ(controller->setParamNormalized(k_source, 0.5), result_ok);  // MIDI
+    start(false, std::nullopt);
+    const Rendered r = render(Side::left_out, true, {on});
+    stop();
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0].type, event_note_on);
+    EXPECT_EQ(r.sent[0].sampleOffset, 1000 + static_cast<int32_t>(k_latency));
 }
 
 }  // namespace

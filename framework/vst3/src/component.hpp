@@ -167,9 +167,10 @@ private:
     std::atomic<bool> reset_pending_{false};  // set by setProcessing(true), taken by process
     std::size_t layout_index_ = 0;            // main thread, changed only while inactive
     uint32_t sidechain_channels_;             // main thread, changed only while inactive: the layout's, or 1
-    // Main thread: the sidechain and note output buses as activateBus left them.
+    // Main thread: the sidechain and note output buses as activateBus left
+    // them; until then as their flags say (the sidechain off, the notes on).
     bool sidechain_bus_active_ = false;
-    bool note_output_bus_active_ = false;
+    bool note_output_bus_active_ = true;
     // Fixed by setActive(true) from the two above, read by process.
     std::atomic<bool> process_sidechain_{false};
     std::atomic<bool> process_note_output_{false};
