@@ -1,7 +1,8 @@
 // The played-bass rules of the note follower against the default rules, on
 // synthetic cases that tempt a quick follower: level changes that are not
 // note starts, weak or missing fundamentals, attacks that settle from sharp,
-// notes near the lowest fundamental searched, fast notes and slides.
+// notes near the lowest fundamental searched, attacks that rumble below the
+// lowest notes, fast notes and slides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,9 +41,12 @@ struct Voice {
     double decay_s = 0.0;          // 0: sustained
     double pump_hz = 0.0;          // 0: steady level
     float sub_octave = 0.0f;       // amplitude of the line an octave below at the note's start
+    float rumble = 0.0f;           // amplitude of a low thump at the note's start, as an acoustic bass's
 };
 
 constexpr double k_sub_octave_decay_s = 0.15;
+constexpr double k_rumble_hz = 24.0;
+constexpr double k_rumble_decay_s = 0.1;
 
 struct HardCase {
     const char* name;
@@ -50,6 +54,7 @@ struct HardCase {
     std::vector<Played> notes;
     bool played_halves_errors = false;  // a fault of the defaults the played-bass rules mend
     bool played_settles = false;        // the played-bass rules make no extra note changes
+    bool played_halves_misses = false;  // and misses the defaults make there
 };
 
 double frequency(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
@@ -79,7 +84,9 @@ offline::TestSignal render(const HardCase& c) {
             double level = std::min(1.0, since / 0.002) * pump_gain(static_cast<double>(i) / k_rate, c.voice.pump_hz);
             if (c.voice.decay_s > 0.0) level *= std::exp(-since / c.voice.decay_s);
             sub_phase = std::fmod(sub_phase + std::numbers::pi * frequency(note) / k_rate, 2.0 * std::numbers::pi);
-            double x = c.voice.sub_octave * std::exp(-since / k_sub_octave_decay_s) * std::sin(sub_phase);
+            double x = c.voice.sub_octave * std::exp(-since / k_sub_octave_decay_s) * std::sin(sub_phase) +
+                       c.voice.rumble * std::exp(-since / k_rumble_decay_s) *
+                           std::sin(2.0 * std::numbers::pi * k_rumble_hz * since);
             for (int v = 0; v < voices; ++v) {
                 const double f0 = frequency(note) * std::pow(2.0, v * c.voice.detune_cents / 1200.0);
                 for (std::size_t h = 0; h < c.voice.harmonics.size(); ++h) {
@@ -138,6 +145,7 @@ std::vector<HardCase> hard_cases() {
         {"even harmonics", {even, 0.0f, 0.8}, line_of(riff, 0.25, 0.02, 16)},
         {"slapped attack", {saw(8), 0.0f, 0.8, 0.0, 2.0f}, line_of({40.0f, 45.0f, 43.0f, 38.0f}, 0.5, 0.0, 8), true},
         {"sharp attacks", {saw(8), 0.0f, 0.8}, settling(line_of(riff, 0.25, 0.06, 16), 2.0f, 0.04), false, true},
+        {"rumbling attacks", {saw(8), 0.0f, 0.8, 0.0, 0.0f, 4.0f}, line_of(riff, 0.25, 0.0, 16), true, false, true},
         {"low notes", {saw(8), 0.0f, 0.8}, line_of({26.0f, 24.0f, 23.0f, 28.0f}, 0.3, 0.03, 12)},
         {"fast repeated notes", {saw(8), 0.0f, 0.15}, line_of({28.0f, 28.0f, 28.0f, 40.0f}, 0.12, 0.0, 24)},
         {"slides",
@@ -150,7 +158,8 @@ std::vector<HardCase> hard_cases() {
 }
 
 // On every case the played-bass rules are no worse than the defaults, and
-// where the defaults hold an octave low they make under half the errors.
+// where the defaults hold an octave low or lose a rumbling attack's note they
+// make under half the errors (and, for the rumble, under half the misses).
 TEST(PlayedRules, AreNoWorseThanTheDefaultsOnHardCases) {
     dsp::FollowerSettings played;
     played.played = true;
@@ -167,6 +176,9 @@ TEST(PlayedRules, AreNoWorseThanTheDefaultsOnHardCases) {
         }
         if (c.played_settles) {
             EXPECT_EQ(after.extra_changes_per_s, 0.0f);
+        }
+        if (c.played_halves_misses) {
+            EXPECT_LT(after.miss_rate, 0.5f * before.miss_rate);
         }
     }
 }

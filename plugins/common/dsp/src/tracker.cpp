@@ -110,7 +110,7 @@ bool Tracker::decide(const DetectorStep& analysed, GateChange gate) {
         case GateChange::None: break;
     }
     if (analysed.hop_ended && follower_.wants_hop())
-        follower_.hop(detector_.detect(follower_.settings(), follower_.uses_pitch()));
+        follower_.hop(detector_.detect(follower_.settings(), follower_.uses_pitch(), follower_.quick()));
     if (!events_.empty() && events_.front().time + geometry_.lookahead <= now_) handle_due_events();
     now_ += 1;
     return !follower_.moves().empty() || note_active() != was_active || voiced() != was_voiced;
@@ -141,7 +141,9 @@ void Tracker::release_late_notes() {
 void Tracker::handle(const TrackerEvent& event) {
     switch (event.kind) {
         case TrackerEventKind::Onset:
-            if (follower_.uses_audio()) follower_.onset(detector_.detect(follower_.settings(), follower_.uses_pitch()));
+            if (follower_.uses_audio()) {
+                follower_.onset(detector_.detect(follower_.settings(), follower_.uses_pitch(), follower_.quick()));
+            }
             break;
         case TrackerEventKind::Release: follower_.release(); break;
         case TrackerEventKind::NoteOn: follower_.note_on(event.note); break;

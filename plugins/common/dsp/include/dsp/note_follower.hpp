@@ -86,6 +86,9 @@ public:
     float smoothed_note() const { return smoothed_note_; }
     float confidence() const { return confidence_; }
     const NoteCandidate& candidate() const { return candidate_; }
+    // With the played-bass rules: within the quick window that follows a note
+    // start or a re-attack, where the counts are short.
+    bool quick() const { return settings_.played && quick_hops_ > 0; }
     std::span<const uint8_t> held_notes() const { return held_notes_.notes(); }
 
 private:
@@ -105,7 +108,6 @@ private:
     // that note while the octave window is open or when it is the followed note.
     void open_windows();
     void watch_level(float peak);
-    bool quick() const { return settings_.played && quick_hops_ > 0; }
     float played_reading(const Detection& detection) const;
     // The hops a candidate must persist: fewer within the played windows.
     uint32_t needed_hops(bool octave, bool upward) const;

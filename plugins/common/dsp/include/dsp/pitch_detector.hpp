@@ -2,6 +2,7 @@
 // The analysis half of the tracker: lowpass and decimate the mono input into a
 // ring holding one analysis window, and on request detect the pitch of that
 // window as a key-locked note.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -41,12 +42,13 @@ struct DetectorStep {
     bool hop_ended = false;
 };
 
-// Second-order lowpass section in transposed direct form II.
-struct LowpassSection {
+// Second-order filter section in transposed direct form II.
+struct FilterSection {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float z1 = 0.0f, z2 = 0.0f;
 
-    static LowpassSection butterworth(float cutoff_hz, float sample_rate);
+    static FilterSection butterworth_lowpass(float cutoff_hz, float sample_rate);
+    static FilterSection butterworth_highpass(float cutoff_hz, float sample_rate);
     float process(float x) {
         const float y = b0 * x + z1;
         z1 = b1 * x - a1 * y + z2;
@@ -62,8 +64,8 @@ public:
     // The two lowpass sections in series; their state, to run a block ahead
     // and wind back to any frame of it.
     struct Lowpass {
-        LowpassSection first;
-        LowpassSection second;
+        FilterSection first;
+        FilterSection second;
     };
 
     DetectorStep input_step(float x) { return take(lowpass_.second.process(lowpass_.first.process(x))); }
@@ -74,7 +76,7 @@ public:
     DetectorStep take(float d) {
         if (++decimation_count_ < decimation_) return {d, false};
         decimation_count_ = 0;
-        ring_[write_position_] = d;
+        put(d);
         if (++write_position_ == ring_.size()) write_position_ = 0;
         if (++hop_count_ < hop_) return {d, false};
         hop_count_ = 0;
@@ -89,8 +91,12 @@ public:
     void take_within_hop(std::span<const float> lowpassed);
     // Reads the gate level and the key lock (scale and root note) of `settings`.
     // Without `pitch` the window's pitch is not estimated: a window that is
-    // not Quiet is Unpitched.
-    Detection detect(const FollowerSettings& settings, bool pitch);
+    // not Quiet is Unpitched. With the played-bass rules and `attack` (the
+    // follower is in an attack's first 100 ms), a window that reads no pitch
+    // or a note near the floor is read again through a highpass that keeps
+    // the attack's rumble under the lowest notes out, and that reading is
+    // taken when it finds a note above the floor.
+    Detection detect(const FollowerSettings& settings, bool pitch, bool attack = false);
     // Clears the lowpass, the ring contents and the counters; the write position stays.
     void reset();
     const Lowpass& lowpass_state() const { return lowpass_; }
@@ -99,17 +105,28 @@ public:
 private:
     float oldest_hop_mean_square() const;
     float oldest_hop_peak() const;
-    bool shorter_period_fits(float frequency_hz, float divisor, float threshold) const;
+    bool shorter_period_fits(std::span<const float> difference, float frequency_hz, float divisor,
+                             float threshold) const;
+    // Stores an analysis sample at the write position, in both rings.
+    void put(float d) {
+        ring_[write_position_] = d;
+        highpassed_ring_[write_position_] = highpass_[1].process(highpass_[0].process(d));
+    }
+    void unroll(const std::vector<float>& ring);
 
     TrackerConfig config_;
     float analysis_rate_;
     Lowpass lowpass_;
     uint64_t decimation_;
     uint64_t decimation_count_ = 0;
-    std::vector<float> ring_;      // N analysis samples
+    std::vector<float> ring_;  // N analysis samples
+    // The analysis samples through the rumble highpass, in step with ring_.
+    std::array<FilterSection, 2> highpass_;
+    std::vector<float> highpassed_ring_;
     uint64_t write_position_ = 0;  // the slot written next, also the oldest sample
     std::vector<float> window_;    // the ring unrolled, oldest first
     std::vector<float> difference_;
+    std::vector<float> highpassed_difference_;
     uint64_t hop_;
     uint64_t hop_count_ = 0;
 };
