@@ -117,6 +117,7 @@ TEST(TrackerGeometry, MatchesTheTableAtEverySampleRate) {
         EXPECT_EQ(g.played_window_hops, 20u);
         EXPECT_EQ(g.played_octave_window_hops, c.played_octave_window);
         EXPECT_EQ(g.played_new_note_hops, 4u);
+        EXPECT_EQ(g.played_close_note_hops, 6u);
         EXPECT_EQ(g.played_octave_hops, 3u);
         EXPECT_EQ(g.reattack_hops, 4u);
         EXPECT_EQ(Tracker(c.rate, {}, Layout::Stereo).lookahead(), c.l);

@@ -23,6 +23,7 @@ constexpr float k_quick_candidate_spread = 0.25f;  // semitones a candidate may 
 constexpr float k_quick_doubt_decay = 0.95f;       // candidate hops in the quick window
 constexpr float k_twelfth = 19.019550f;            // semitones in a twelfth (three times the frequency)
 constexpr uint32_t k_note_start_detections = 2;    // that agree before a note start is taken
+constexpr float k_close_note = 1.5f;               // semitones: a new note this close waits longer when quick
 
 float towards_one(float confidence) { return confidence + (1.0f - confidence) * k_confidence_gain; }
 
@@ -36,6 +37,7 @@ NoteFollower::NoteFollower(const TrackerGeometry& geometry)
       played_window_hops_(geometry.played_window_hops),
       played_octave_window_hops_(geometry.played_octave_window_hops),
       played_new_note_hops_(geometry.played_new_note_hops),
+      played_close_note_hops_(geometry.played_close_note_hops),
       played_octave_hops_(geometry.played_octave_hops),
       reattack_hops_(std::min<uint32_t>(geometry.reattack_hops, k_level_capacity / 2)) {}
 
@@ -196,7 +198,7 @@ void NoteFollower::consider_new_note(float note, float diff) {
                 next = {true, mean, lowest, highest, count};
             }
         }
-        needed = needed_hops(octave, upward_octave);
+        needed = needed_hops(diff, octave, upward_octave);
     }
 
     if (needed != 0 && next.count >= needed) {
@@ -215,10 +217,13 @@ void NoteFollower::consider_new_note(float note, float diff) {
 // With the played-bass rules an octave up is quick throughout the octave
 // window; a new note and an octave down within the quick window, an octave down
 // only as its first quick change (the sampled basses' attacks read an octave
-// low for a few hops after the note was found).
-uint32_t NoteFollower::needed_hops(bool octave, bool upward) const {
+// low for a few hops after the note was found), and a new note within about a
+// semitone of the followed one a little later than others (attacks often read
+// a semitone or so sharp for a few hops before they settle, a repeated note's
+// too).
+uint32_t NoteFollower::needed_hops(float diff, bool octave, bool upward) const {
     if (settings_.played && octave && upward && octave_window_hops_ > 0) return played_octave_hops_;
-    if (quick() && !octave) return played_new_note_hops_;
+    if (quick() && !octave) return std::fabs(diff) < k_close_note ? played_close_note_hops_ : played_new_note_hops_;
     if (quick() && !taken_quickly_) return played_octave_hops_;
     return !octave ? new_note_hops_ : upward ? octave_up_hops_ : octave_down_hops_;
 }

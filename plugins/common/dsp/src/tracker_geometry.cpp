@@ -15,6 +15,7 @@ constexpr float k_quiet_limit_ms = 20.0f;
 constexpr float k_played_window_ms = 100.0f;
 constexpr float k_played_octave_window_ms = 300.0f;
 constexpr float k_played_new_note_ms = 20.0f;
+constexpr float k_played_close_note_ms = 30.0f;
 constexpr float k_played_octave_ms = 15.0f;
 constexpr float k_reattack_ms = 20.0f;
 
@@ -45,6 +46,7 @@ TrackerGeometry tracker_geometry(float sample_rate, const TrackerConfig& config)
     g.played_window_hops = hops_for(k_played_window_ms, g.hop_ms, 1);
     g.played_octave_window_hops = hops_for(k_played_octave_window_ms, g.hop_ms, 1);
     g.played_new_note_hops = hops_for(k_played_new_note_ms, g.hop_ms, 2);
+    g.played_close_note_hops = hops_for(k_played_close_note_ms, g.hop_ms, 2);
     g.played_octave_hops = hops_for(k_played_octave_ms, g.hop_ms, 2);
     g.reattack_hops = hops_for(k_reattack_ms, g.hop_ms, 1);
     return g;

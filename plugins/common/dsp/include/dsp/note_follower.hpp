@@ -109,8 +109,9 @@ private:
     void open_windows();
     void watch_level(float peak);
     float played_reading(const Detection& detection) const;
-    // The hops a candidate must persist: fewer within the played windows.
-    uint32_t needed_hops(bool octave, bool upward) const;
+    // The hops a candidate `diff` semitones from the followed note must
+    // persist: fewer within the played windows.
+    uint32_t needed_hops(float diff, bool octave, bool upward) const;
 
     uint32_t new_note_hops_;
     uint32_t octave_down_hops_;
@@ -119,6 +120,7 @@ private:
     uint32_t played_window_hops_;
     uint32_t played_octave_window_hops_;
     uint32_t played_new_note_hops_;
+    uint32_t played_close_note_hops_;
     uint32_t played_octave_hops_;
     uint32_t reattack_hops_;
     FollowerSettings settings_{};

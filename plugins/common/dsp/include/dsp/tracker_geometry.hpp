@@ -27,11 +27,12 @@ struct TrackerGeometry {
     uint32_t quiet_limit_hops = 1;  // about 20 ms
     // The played-bass rules: how long the quick window after a note start or a
     // re-attack lasts, and the longer one for an octave up, the hops a new
-    // note and an octave need within them, and the span over which a level
-    // rise counts as a re-attack.
+    // note, a new note close to the followed one and an octave need within
+    // them, and the span over which a level rise counts as a re-attack.
     uint32_t played_window_hops = 1;         // about 100 ms
     uint32_t played_octave_window_hops = 1;  // about 300 ms
     uint32_t played_new_note_hops = 2;       // about 20 ms
+    uint32_t played_close_note_hops = 2;     // about 30 ms
     uint32_t played_octave_hops = 2;         // about 15 ms
     uint32_t reattack_hops = 1;              // about 20 ms
 };
