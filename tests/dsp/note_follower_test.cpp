@@ -52,11 +52,12 @@ protected:
         return moves([&] { follower_.note_off(n); });
     }
 
-    // With the played-bass rules: an onset on `note` and the hop that
-    // confirms it, at a steady peak.
+    // With the played-bass rules: an onset on `note` and the two hops that
+    // confirm it, at a steady peak.
     void played_onset(float note) {
         configure(Source::Audio, false, true, 29, true);
         EXPECT_TRUE(onset(pitched(note)).empty());
+        EXPECT_TRUE(hop(pitched_at(note, 0.5f)).empty());
         expect_set_pitch_of(hop(pitched_at(note, 0.5f)), note);
     }
     static void expect_set_pitch_of(const std::vector<PitchMove>& moves, float note) {
@@ -170,6 +171,7 @@ TEST_F(NoteFollowerTest, PlayedRulesReopenTheWindowOnAReattack) {
         configure(Source::Midi);
         configure(Source::Audio, false, true, 29, true);
         onset(pitched(40.0f));
+        hop(pitched_at(40.0f, 0.1f));
         expect_set_pitch_of(hop(pitched_at(40.0f, 0.1f)), 40.0f);
         EXPECT_EQ(first_move(pitched_at(40.0f, 0.1f), 70), 0);  // the windows have closed
         EXPECT_EQ(hop(pitched_at(52.0f, 0.1f * c.rise)).size(), 0u);
@@ -203,8 +205,8 @@ TEST_F(NoteFollowerTest, PlayedRulesWantASteadierCandidate) {
     expect_set_pitch(hop(pitched_at(48.3f, 0.5f)), 48.3f, true);
 }
 
-// With the played-bass rules a note start waits, unsure, until a second
-// detection agrees within 0.25 semitone or a hop has no pitch; its detections
+// With the played-bass rules a note start waits, unsure, until two more
+// detections agree within 0.25 semitone or a hop has no pitch; its detections
 // read an octave up where that fits, and near the floor need four in a row.
 TEST_F(NoteFollowerTest, PlayedRulesStartANoteOnceItsPitchSettles) {
     configure(Source::Audio, false, true, 29, true);
@@ -212,6 +214,7 @@ TEST_F(NoteFollowerTest, PlayedRulesStartANoteOnceItsPitchSettles) {
     EXPECT_TRUE(follower_.unsure());
     EXPECT_FALSE(follower_.voiced());
     EXPECT_TRUE(hop(pitched_at(46.3f, 0.5f)).empty());  // still settling: starts over from 46.3
+    EXPECT_TRUE(hop(pitched_at(46.1f, 0.5f)).empty());
     expect_set_pitch(hop(pitched_at(46.1f, 0.5f)), 46.1f, false);
     EXPECT_TRUE(follower_.voiced());
 
@@ -225,6 +228,7 @@ TEST_F(NoteFollowerTest, PlayedRulesStartANoteOnceItsPitchSettles) {
     configure(Source::Midi);
     configure(Source::Audio, false, true, 29, true);
     onset(low_fits);
+    hop(low_fits);
     expect_set_pitch(hop(low_fits), 45.0f, false);
 
     Detection rumble = pitched(25.0f);
@@ -243,7 +247,7 @@ TEST_F(NoteFollowerTest, PlayedRulesOpenTheWindowsWhenSoundReturns) {
     EXPECT_EQ(first_move(pitched_at(40.0f, 0.5f), 70), 0);  // the windows have closed
     for (int i = 0; i < 4; ++i) hop(quiet());
     EXPECT_TRUE(follower_.searching());
-    EXPECT_TRUE(hop(pitched_at(40.0f, 0.5f)).empty());
+    EXPECT_EQ(first_move(pitched_at(40.0f, 0.5f), 2), 0);
     expect_set_pitch(hop(pitched_at(40.0f, 0.5f)), 40.0f, false);
     EXPECT_EQ(first_move(pitched_at(52.0f, 0.5f), 2), 0);
     expect_set_pitch(hop(pitched_at(52.0f, 0.5f)), 52.0f, true);  // an octave up on its 3rd detection

@@ -22,7 +22,7 @@ constexpr float k_reattack_rise = 1.9952623f;      // 6 dB: a level rise that co
 constexpr float k_quick_candidate_spread = 0.25f;  // semitones a candidate may wander in the quick window
 constexpr float k_quick_doubt_decay = 0.95f;       // candidate hops in the quick window
 constexpr float k_twelfth = 19.019550f;            // semitones in a twelfth (three times the frequency)
-constexpr uint32_t k_note_start_detections = 2;    // that agree before a note start is taken
+constexpr uint32_t k_note_start_detections = 3;    // that agree before a note start is taken
 constexpr float k_close_note = 1.5f;               // semitones: a new note this close waits longer when quick
 
 float towards_one(float confidence) { return confidence + (1.0f - confidence) * k_confidence_gain; }
@@ -258,9 +258,9 @@ void NoteFollower::watch_level(float peak) {
     if (before > 0.0f && recent > before * k_reattack_rise) open_windows();
 }
 
-// With the played-bass rules a note start waits, unsure, for a second
-// detection within the quick spread of the first (an attack's pitch often
-// settles over its first hops), or for a hop without pitch, and reads each
+// With the played-bass rules a note start waits, unsure, for two more
+// detections each within the quick spread of the one before (an attack's pitch
+// often settles over its first hops), or for a hop without pitch, and reads each
 // detection an octave or a twelfth up where that fits. In the quick window a
 // note near the floor, where attacks rumble, needs as many agreeing
 // detections as a quick new note, and a hop without pitch does not take it.
