@@ -91,13 +91,18 @@ bool is_one_error_line(const std::string& err) {
 }
 
 std::vector<std::string> wine_command(const WineSetup& wine, const std::vector<std::string>& windows_command) {
+    // Once the program has ended, what is left of its session (the desktop
+    // process, services) is stopped at once rather than after the server's
+    // idle delay, and the server is waited for.
+    const std::string server = "\"" + wine.wineserver + "\"";
+    const std::string end_session = server + " -k; " + server + " -w";
     std::vector<std::string> command = {"env",
                                         "WINEPREFIX=" + wine.prefix,
                                         "WINEDEBUG=-all",
                                         "WINEDLLOVERRIDES=mscoree,mshtml=",
                                         "sh",
                                         "-c",
-                                        "\"$0\" \"$@\"; status=$?; \"" + wine.wineserver + "\" -w; exit $status",
+                                        "\"$0\" \"$@\"; status=$?; " + end_session + "; exit $status",
                                         wine.wine};
     command.insert(command.end(), windows_command.begin(), windows_command.end());
     return command;

@@ -41,10 +41,11 @@ struct WineSetup {
 };
 
 // The Windows command (program and arguments) under Wine in the prefix, as a
-// command that returns only once every Wine process of the prefix has ended
-// (wineserver -w), with the Windows program's status. The prefix's one
-// session (its desktop process stays on the display of the run that started
-// it) never outlives a run, so no run joins one whose display has gone.
+// command that, once the program has ended, ends the prefix's session
+// (wineserver -k, then -w) and returns with the Windows program's status.
+// The prefix's one session (its desktop process stays on the display of the
+// run that started it) never outlives a run, so no run joins one whose
+// display has gone.
 std::vector<std::string> wine_command(const WineSetup& wine, const std::vector<std::string>& windows_command);
 
 }  // namespace host_test
