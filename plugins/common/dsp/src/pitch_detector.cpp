@@ -56,6 +56,7 @@ FilterSection FilterSection::butterworth_highpass(float cutoff_hz, float sample_
 PitchDetector::PitchDetector(float sample_rate, const TrackerConfig& config, const TrackerGeometry& geometry)
     : config_(config),
       analysis_rate_(geometry.analysis_rate),
+      floor_note_(frequency_to_note(config.min_hz) + k_floor_semitones),
       lowpass_{FilterSection::butterworth_lowpass(config.lowpass_hz, sample_rate),
                FilterSection::butterworth_lowpass(config.lowpass_hz, sample_rate)},
       decimation_(geometry.decimation),
@@ -118,10 +119,9 @@ Detection PitchDetector::detect(const FollowerSettings& settings, bool pitch, bo
 
     const float peak = settings.played ? oldest_hop_peak() : 0.0f;
     if (!pitch) return {DetectionStatus::Unpitched, mean_square, peak};
-    const float floor_note = frequency_to_note(config_.min_hz) + k_floor_semitones;
     const auto pitched = [](const PitchEstimate& e) { return e.found && e.confidence >= k_min_confidence; };
     const auto above_floor = [&](const PitchEstimate& e) {
-        return pitched(e) && !(frequency_to_note(e.frequency_hz) < floor_note);
+        return pitched(e) && !(frequency_to_note(e.frequency_hz) < floor_note_);
     };
     PitchEstimate estimate = estimate_pitch(window_, analysis_rate_, config_.min_hz, config_.max_hz, difference_);
     std::span<const float> difference = difference_;
@@ -141,7 +141,7 @@ Detection PitchDetector::detect(const FollowerSettings& settings, bool pitch, bo
         detection.octave_up_fits = shorter_period_fits(difference, estimate.frequency_hz, 2.0f, k_half_period_fit);
         detection.twelfth_up_fits = !detection.octave_up_fits &&
                                     shorter_period_fits(difference, estimate.frequency_hz, 3.0f, k_third_period_fit);
-        detection.near_floor = note < floor_note;
+        detection.near_floor = note < floor_note_;
     }
     return detection;
 }

@@ -116,6 +116,7 @@ private:
 
     TrackerConfig config_;
     float analysis_rate_;
+    float floor_note_;  // with the played-bass rules, notes below this are near the floor
     Lowpass lowpass_;
     uint64_t decimation_;
     uint64_t decimation_count_ = 0;
